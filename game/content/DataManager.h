@@ -1,0 +1,47 @@
+#pragma once
+// Process-wide collections of songs and charts, the skin tables, and the saved-state entry points.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/content/SongData.h"
+
+namespace game {
+
+class DataManager {
+ public:
+  // Catalogue collections. Records are shared: the menu, the result panel and the run hold the
+  // same object, so a change of difficulty made by one is seen by all.
+  static std::map<std::int32_t, std::shared_ptr<SongData>> SongDataList;  ///< every entry by numeric id
+  static std::vector<std::shared_ptr<SongData>> SongList;                 ///< every entry but "1001", in file order
+  static std::map<std::string, std::vector<std::shared_ptr<SongData>>> SeriesSongDict;  ///< by tag, "1001" excluded
+  static std::map<std::string, std::shared_ptr<SongData>> SongMainDic;  ///< parsed charts by chart name
+
+  // Skin tables, fixed at build time: asset names and shop icons by skin id.
+  static const std::vector<std::string> skinList, skinIconList;
+  static const std::vector<std::string> skinList_Mate, skinIconList_Mate;
+  static const std::vector<std::string> skinList_Rival, skinIconList_Rival;
+  static const std::vector<std::string> ArrowNoteSkinList, ShotSkinList;
+
+  /// Folder of the legacy save file and other per-player files; set at start-up.
+  static std::string savePath;
+  /// Download cache folder of bundles and the downloaded song list; set at start-up.
+  static std::string abBundlePath;
+
+  /// Loads the saved player state (migrating the legacy file when present), then runs the skin reset.
+  static void LoadGameDataFromJson();
+  /// Writes the whole player state to the preferences store; it writes no JSON despite its name.
+  static void SaveGameDataToJson();
+  /// The writer behind SaveGameDataToJson: every key, as one transaction.
+  static void SaveToPlayerPrefs();
+  /// The one-time reset of the chosen player, partner and opponent skins.
+  static void Fixed114VersionData();
+
+  /// Empties every collection (a fresh game).
+  static void Reset();
+};
+
+}  // namespace game
