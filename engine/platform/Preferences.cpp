@@ -1,0 +1,225 @@
+#include "engine/platform/Preferences.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::unique_ptr<Preferences> Preferences::current_;
+
+namespace {
+
+// Keys and texts are bound by length; SQLite takes int lengths.
+bool BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+// Resets and unbinds a statement when a read or write is done with it.
+struct StatementUse {
+  sqlite3_stmt* statement;
+  ~StatementUse() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+};
+
+}  // namespace
+
+bool Preferences::Open(const std::filesystem::path& path) {
+  if (current_ && current_->depth_ > 0) {
+    Log::Error("Preferences: cannot open a new store while a transaction is open");
+    return false;
+  }
+  current_.reset();
+  std::unique_ptr<Preferences> store(new Preferences());
+  if (!store->Init(path)) return false;
+  current_ = std::move(store);
+  return true;
+}
+
+Preferences* Preferences::Current() { return current_.get(); }
+
+void Preferences::Close() {
+  if (current_ && current_->depth_ > 0) {
+    Log::Error("Preferences: cannot close the store while a transaction is open");
+    return;
+  }
+  current_.reset();
+}
+
+Preferences::~Preferences() {
+  for (sqlite3_stmt* statement : {select_, has_, upsertInt_, upsertFloat_, upsertString_, delete_}) {
+    sqlite3_finalize(statement);
+  }
+  if (db_ != nullptr) {
+    if (sqlite3_get_autocommit(db_) == 0) Execute("ROLLBACK");
+    sqlite3_close(db_);
+  }
+}
+
+bool Preferences::Init(const std::filesystem::path& path) {
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    LogFailure("cannot open " + path.string());
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  // Write-ahead log with a full sync at every commit: a commit that returned is on disk, and a
+  // transaction cut short by a crash is discarded when the store is next opened.
+  if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+      !Execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+               "value NOT NULL) WITHOUT ROWID")) {
+    Log::Error("Preferences: " + path.string() + " is not a usable store");
+    return false;
+  }
+  select_ = Prepare("SELECT value FROM prefs WHERE key = ?1 AND type = ?2");
+  has_ = Prepare("SELECT 1 FROM prefs WHERE key = ?1");
+  upsertInt_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 0, ?2)");
+  upsertFloat_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 1, ?2)");
+  upsertString_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 2, ?2)");
+  delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
+  return select_ && has_ && upsertInt_ && upsertFloat_ && upsertString_ && delete_;
+}
+
+void Preferences::LogFailure(std::string_view what) {
+  std::string text = "Preferences: ";
+  text += what;
+  if (db_ != nullptr) {
+    text += ": ";
+    text += sqlite3_errmsg(db_);
+  }
+  Log::Error(text);
+}
+
+bool Preferences::Execute(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  Log::Error(std::string("Preferences: ") + sql + ": " + (message != nullptr ? message : "failed"));
+  sqlite3_free(message);
+  return false;
+}
+
+sqlite3_stmt* Preferences::Prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    LogFailure(sql);
+    return nullptr;
+  }
+  return statement;
+}
+
+sqlite3_stmt* Preferences::FindValue(std::string_view key, ValueType type) {
+  if (!BindText(select_, 1, key) || sqlite3_bind_int(select_, 2, static_cast<int>(type)) != SQLITE_OK) return nullptr;
+  const int result = sqlite3_step(select_);
+  if (result == SQLITE_ROW) return select_;
+  if (result != SQLITE_DONE) LogFailure("read");
+  return nullptr;
+}
+
+std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) {
+  StatementUse use{select_};
+  sqlite3_stmt* row = FindValue(key, ValueType::Int);
+  return row != nullptr ? sqlite3_column_int(row, 0) : fallback;
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) {
+  StatementUse use{select_};
+  sqlite3_stmt* row = FindValue(key, ValueType::Float);
+  return row != nullptr ? static_cast<float>(sqlite3_column_double(row, 0)) : fallback;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+  StatementUse use{select_};
+  sqlite3_stmt* row = FindValue(key, ValueType::String);
+  if (row == nullptr) return std::string(fallback);
+  const auto* text = sqlite3_column_text(row, 0);
+  const int size = sqlite3_column_bytes(row, 0);
+  return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
+}
+
+bool Preferences::HasKey(std::string_view key) {
+  StatementUse use{has_};
+  if (!BindText(has_, 1, key)) return false;
+  const int result = sqlite3_step(has_);
+  if (result != SQLITE_ROW && result != SQLITE_DONE) LogFailure("read");
+  return result == SQLITE_ROW;
+}
+
+bool Preferences::Write(sqlite3_stmt* statement, std::string_view key) {
+  StatementUse use{statement};
+  // Once a write of the open transaction failed, the rest would be rolled back anyway; SQLite may
+  // also have ended the transaction itself, so a later write must not land on its own.
+  if (depth_ > 0 && failed_) return false;
+  if (!BindText(statement, 1, key) || sqlite3_step(statement) != SQLITE_DONE) {
+    LogFailure(std::string("write of \"").append(key).append("\""));
+    if (depth_ > 0) failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool Preferences::SetInt(std::string_view key, std::int32_t value) {
+  sqlite3_bind_int(upsertInt_, 2, value);
+  return Write(upsertInt_, key);
+}
+
+bool Preferences::SetFloat(std::string_view key, float value) {
+  sqlite3_bind_double(upsertFloat_, 2, static_cast<double>(value));
+  return Write(upsertFloat_, key);
+}
+
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!BindText(upsertString_, 2, value)) {
+    sqlite3_clear_bindings(upsertString_);
+    return false;
+  }
+  return Write(upsertString_, key);
+}
+
+bool Preferences::DeleteKey(std::string_view key) { return Write(delete_, key); }
+
+bool Preferences::DeleteAll() {
+  if (depth_ > 0 && failed_) return false;
+  if (Execute("DELETE FROM prefs")) return true;
+  if (depth_ > 0) failed_ = true;
+  return false;
+}
+
+bool Preferences::Begin() {
+  if (depth_++ > 0) return !failed_;
+  failed_ = !Execute("BEGIN IMMEDIATE");
+  return !failed_;
+}
+
+bool Preferences::End(bool commit) {
+  if (--depth_ > 0) {
+    if (!commit) failed_ = true;
+    return !failed_;
+  }
+  const bool active = sqlite3_get_autocommit(db_) == 0;
+  bool committed = false;
+  if (commit && !failed_ && active) committed = Execute("COMMIT");
+  if (!committed && sqlite3_get_autocommit(db_) == 0) Execute("ROLLBACK");
+  failed_ = false;
+  return committed;
+}
+
+Preferences::Transaction::Transaction(Preferences& store) : store_(&store), open_(true) { store_->Begin(); }
+
+Preferences::Transaction::~Transaction() {
+  if (open_) store_->End(false);
+}
+
+bool Preferences::Transaction::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  return store_->End(true);
+}
+
+}  // namespace engine
