@@ -1,0 +1,131 @@
+#include "engine/platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace engine {
+namespace {
+
+class PreferencesTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Preferences::Open(file())); }
+  void TearDown() override { Preferences::Close(); }
+  std::filesystem::path file() const { return dir_.path() / "prefs.sqlite3"; }
+  Preferences& store() { return *Preferences::Current(); }
+  void Reopen() {
+    Preferences::Close();
+    ASSERT_TRUE(Preferences::Open(file()));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+TEST_F(PreferencesTest, ValuesOfEveryTypeSurviveReopening) {
+  // Keys are data: quotes, SQL text and embedded zero bytes must be stored as they are.
+  const std::vector<std::string> keys = {"coin", "it's", "x'); DROP TABLE prefs; --", std::string("a\0b", 3), ""};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_TRUE(store().SetString(keys[i], keys[i] + "!"));
+  }
+  ASSERT_TRUE(store().SetInt("int", -2147483647 - 1));
+  ASSERT_TRUE(store().SetFloat("float", 0.3f));
+  ASSERT_TRUE(store().SetString("empty", ""));
+  Reopen();
+  for (const std::string& key : keys) EXPECT_EQ(store().GetString(key), key + "!");
+  EXPECT_NE(store().GetString("a"), "a\0b!");
+  EXPECT_EQ(store().GetInt("int", 5), -2147483647 - 1);
+  EXPECT_EQ(store().GetFloat("float", 5), 0.3f);
+  EXPECT_TRUE(store().HasKey("empty"));
+  EXPECT_EQ(store().GetString("empty", "fallback"), "");
+}
+
+TEST_F(PreferencesTest, AbsentKeysAndOtherTypesGiveTheFallback) {
+  ASSERT_TRUE(store().SetInt("n", 7));
+  EXPECT_EQ(store().GetInt("missing", 3), 3);
+  EXPECT_EQ(store().GetFloat("n", 0.5f), 0.5f);
+  EXPECT_EQ(store().GetString("n", "text"), "text");
+  // A write of another type replaces the value and its type.
+  ASSERT_TRUE(store().SetString("n", "seven"));
+  EXPECT_EQ(store().GetInt("n", -1), -1);
+  EXPECT_EQ(store().GetString("n"), "seven");
+}
+
+TEST_F(PreferencesTest, DeleteKeyAndDeleteAll) {
+  store().SetInt("a", 1);
+  store().SetInt("b", 2);
+  ASSERT_TRUE(store().DeleteKey("a"));
+  EXPECT_TRUE(store().DeleteKey("never-there"));
+  EXPECT_FALSE(store().HasKey("a"));
+  EXPECT_TRUE(store().HasKey("b"));
+  ASSERT_TRUE(store().DeleteAll());
+  Reopen();
+  EXPECT_FALSE(store().HasKey("b"));
+}
+
+TEST_F(PreferencesTest, TransactionCommitsAllOrNothing) {
+  store().SetInt("coin", 1);
+  {
+    Preferences::Transaction abandoned(store());
+    store().SetInt("coin", 2);
+    store().SetInt("hp", 9);
+    EXPECT_EQ(store().GetInt("coin"), 2);  // reads inside see the pending writes
+  }
+  EXPECT_EQ(store().GetInt("coin"), 1);
+  EXPECT_FALSE(store().HasKey("hp"));
+  {
+    Preferences::Transaction save(store());
+    store().SetInt("coin", 3);
+    store().SetInt("hp", 4);
+    EXPECT_TRUE(save.Commit());
+  }
+  Reopen();
+  EXPECT_EQ(store().GetInt("coin"), 3);
+  EXPECT_EQ(store().GetInt("hp"), 4);
+}
+
+TEST_F(PreferencesTest, NestedTransactionsJoinTheOutermost) {
+  {
+    Preferences::Transaction outer(store());
+    {
+      Preferences::Transaction inner(store());
+      store().SetInt("a", 1);
+      EXPECT_TRUE(inner.Commit());
+    }
+    store().SetInt("b", 2);
+  }  // the outer one ends without a commit: the inner writes go too
+  EXPECT_FALSE(store().HasKey("a"));
+  {
+    Preferences::Transaction outer(store());
+    {
+      Preferences::Transaction inner(store());
+      store().SetInt("a", 1);
+    }  // an inner guard that gives up spoils the whole transaction
+    EXPECT_FALSE(store().SetInt("b", 2));
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_FALSE(store().HasKey("a"));
+  EXPECT_FALSE(store().HasKey("b"));
+}
+
+TEST(PreferencesOpenTest, AFileThatIsNotAStoreFailsWithAnError) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  std::ofstream(file) << "this is not a database, just some text long enough to be read as a header";
+  std::vector<std::string> errors;
+  Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  EXPECT_FALSE(Preferences::Open(file));
+  Log::SetSink(std::move(previous));
+  EXPECT_EQ(Preferences::Current(), nullptr);
+  EXPECT_FALSE(errors.empty());
+}
+
+}  // namespace
+}  // namespace engine
