@@ -1,0 +1,28 @@
+#include "game/content/DataManager.h"
+
+#include "engine/core/ResetRegistry.h"
+
+namespace game {
+
+std::map<std::int32_t, std::shared_ptr<SongData>> DataManager::SongDataList;
+std::vector<std::shared_ptr<SongData>> DataManager::SongList;
+std::map<std::string, std::vector<std::shared_ptr<SongData>>> DataManager::SeriesSongDict;
+std::map<std::string, std::shared_ptr<SongData>> DataManager::SongMainDic;
+std::string DataManager::savePath;
+std::string DataManager::abBundlePath;
+
+void DataManager::Reset() {
+  SongDataList.clear();
+  SongList.clear();
+  SeriesSongDict.clear();
+  SongMainDic.clear();
+  savePath.clear();
+  abBundlePath.clear();
+}
+
+namespace {
+void ResetDataManager() { DataManager::Reset(); }
+}  // namespace
+VANTU_REGISTER_RESET(ResetDataManager);
+
+}  // namespace game
