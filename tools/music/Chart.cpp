@@ -1,0 +1,91 @@
+#include "tools/music/Chart.h"
+
+#include <cmath>
+
+namespace tools::music {
+namespace {
+
+constexpr double kShortestHoldMs = 150;  // the reader turns holds up to this length into taps
+constexpr double kOpponentRestMs = 1000;
+
+/// The reader's thinning gap for a difficulty suffix, in ms.
+double ThinningGapMs(const std::string& suffix) {
+  if (suffix == "-easy") return 350;
+  if (suffix.empty()) return 250;
+  return 150;
+}
+
+int MaxLevel(const Score& score, size_t index) { return index + 1 >= score.charts.size() ? 2 : static_cast<int>(index); }
+
+std::string Describe(const Score& score, const ScoreNote& note) {
+  return "note at beat " + std::to_string(note.beat) + " (" + std::to_string(score.BeatToMs(note.beat)) + " ms)";
+}
+
+/// Whole numbers are written without a fraction ("bpm": 120).
+nlohmann::ordered_json Number(double value) {
+  if (value == std::round(value)) return std::llround(value);
+  return value;
+}
+
+}  // namespace
+
+std::string CheckChartRules(const Score& score) {
+  const double songBeats = static_cast<double>(score.bars.size()) * 4;
+  for (size_t i = 0; i < score.notes.size(); ++i) {
+    const ScoreNote& note = score.notes[i];
+    const double start = score.BeatToMs(note.beat);
+    const double hold = score.BeatToMs(note.holdBeats);
+    if (note.lane < 0 || note.lane > 3) return Describe(score, note) + " uses lane " + std::to_string(note.lane);
+    if (std::fabs(start - std::round(start)) > 1e-6 || std::fabs(hold - std::round(hold)) > 1e-6)
+      return Describe(score, note) + " does not fall on a whole millisecond";
+    if (hold > 0 && hold <= kShortestHoldMs) return Describe(score, note) + " holds for 150 ms or less";
+    if (note.beat + note.holdBeats > songBeats) return Describe(score, note) + " runs past the last bar";
+    if (i + 1 == score.notes.size()) break;
+    const ScoreNote& next = score.notes[i + 1];
+    const double nextStart = score.BeatToMs(next.beat);
+    if (nextStart == start) return Describe(score, note) + " shares its time with another note";
+    if (nextStart < start + hold) return Describe(score, next) + " starts inside the hold before it";
+    if (note.side == Side::Opponent && next.side == Side::Player && nextStart - (start + hold) <= kOpponentRestMs)
+      return "the opponent phrase ending with the " + Describe(score, note) + " rests a second or less";
+  }
+  // Every chart keeps its notes far enough apart that the reader's thinning for that
+  // difficulty removes none of them: what is charted is what is played.
+  for (size_t index = 0; index < score.charts.size(); ++index) {
+    const double gap = ThinningGapMs(score.charts[index]);
+    const ScoreNote* last[2] = {nullptr, nullptr};
+    for (const ScoreNote& note : score.notes) {
+      if (note.level > MaxLevel(score, index)) continue;
+      const ScoreNote*& previous = last[note.side == Side::Player ? 1 : 0];
+      if (previous && score.BeatToMs(note.beat - previous->beat) < gap)
+        return "chart \"" + ChartFileName(score, index) + "\": " + Describe(score, note) + " follows its side's previous note by less than " +
+               std::to_string(static_cast<int>(gap)) + " ms";
+      previous = &note;
+    }
+  }
+  return {};
+}
+
+nlohmann::ordered_json BuildChart(const Score& score, size_t index) {
+  const int maxLevel = MaxLevel(score, index);
+  nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+  size_t next = 0;
+  for (size_t bar = 0; bar < score.bars.size(); ++bar) {
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    const double barEnd = static_cast<double>(bar + 1) * 4;
+    for (; next < score.notes.size() && score.notes[next].beat < barEnd; ++next) {
+      const ScoreNote& note = score.notes[next];
+      if (note.level > maxLevel) continue;
+      entries.push_back({std::lround(score.BeatToMs(note.beat)), note.lane, std::lround(score.BeatToMs(note.holdBeats))});
+    }
+    sections.push_back({{"entries", std::move(entries)},
+                        {"playerSection", score.bars[bar].side == Side::Player},
+                        {"altPose", false}});
+  }
+  nlohmann::ordered_json song = {{"song", score.name}, {"bpm", Number(score.bpm)}, {"speed", Number(score.speed)},
+                                 {"notes", std::move(sections)}};
+  return {{"song", std::move(song)}};
+}
+
+std::string ChartFileName(const Score& score, size_t index) { return score.name + score.charts[index] + ".json"; }
+
+}  // namespace tools::music

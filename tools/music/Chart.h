@@ -1,0 +1,23 @@
+#pragma once
+// Charts written from a score: one section per bar, each holding the notes sung in that bar.
+#include "tools/music/Score.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace tools::music {
+
+/// Checks the charting rules on every note of the score (lanes 0-3, whole-ms grid, holds 0 or
+/// over 150 ms, one note per time, no note inside a hold, over a second of rest after each
+/// opponent phrase); returns the first broken rule, empty when the score is sound.
+std::string CheckChartRules(const Score& score);
+
+/// The chart of the difficulty at `index` in `score.charts`: the hardest listed chart has every
+/// note, an easier one the notes whose level is at most its index.
+nlohmann::ordered_json BuildChart(const Score& score, size_t index);
+
+/// File name of that chart: name + suffix + ".json".
+std::string ChartFileName(const Score& score, size_t index);
+
+}  // namespace tools::music

@@ -1,0 +1,17 @@
+#pragma once
+// Renders a short sound effect described as data: a few voices (wave, pitch glide, envelope) and an echo.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools::music {
+
+/// Renders one effect, mono at 48 kHz. The description is an object with "voices", each
+/// {"wave": sine|triangle|square|saw|noise, "pitch" (MIDI) or "hz", optional "toPitch"/"toHz"
+/// glide, "at" and "len" in s, "attack", "release" in s, "gain", optional "lowpass" in Hz},
+/// and an optional "echo": [delay s, feedback]. Nothing and `error` set when it does not read.
+std::optional<std::vector<float>> RenderEffect(const nlohmann::ordered_json& effect, std::string& error);
+
+}  // namespace tools::music

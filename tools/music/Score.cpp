@@ -1,0 +1,196 @@
+#include "tools/music/Score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace tools::music {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Phrase {
+  int bars = 1;
+  std::vector<ScoreNote> notes;  // beats from the phrase start
+};
+
+bool OnQuarterGrid(double beat) { return std::fabs(beat * 4 - std::round(beat * 4)) < 1e-9; }
+
+// A note token reads "beat/lane/degree", then "~holdBeats" for a hold, then '*' (normal and up)
+// or "**" (hardest chart only): "1.5/2/4~1*".
+bool ParseNote(const std::string& token, ScoreNote& note, std::string& error) {
+  std::string body = token;
+  int level = 0;
+  while (!body.empty() && body.back() == '*') {
+    body.pop_back();
+    ++level;
+  }
+  if (level > 2) {
+    error = "too many '*' in note \"" + token + "\"";
+    return false;
+  }
+  double hold = 0;
+  if (const size_t tilde = body.find('~'); tilde != std::string::npos) {
+    std::istringstream in(body.substr(tilde + 1));
+    if (!(in >> hold) || !in.eof() || hold <= 0) {
+      error = "bad hold in note \"" + token + "\"";
+      return false;
+    }
+    body.resize(tilde);
+  }
+  std::replace(body.begin(), body.end(), '/', ' ');
+  std::istringstream in(body);
+  double beat = 0;
+  int lane = 0, degree = 0;
+  if (!(in >> beat >> lane >> degree) || !(in >> std::ws).eof()) {
+    error = "note \"" + token + "\" is not beat/lane/degree";
+    return false;
+  }
+  if (!OnQuarterGrid(beat) || !OnQuarterGrid(hold) || beat < 0) {
+    error = "note \"" + token + "\" is off the quarter-beat grid";
+    return false;
+  }
+  note = ScoreNote{beat, lane, hold, degree, Side::Opponent, level};
+  return true;
+}
+
+bool ParsePhrase(const std::string& name, const Json& source, Phrase& phrase, std::string& error) {
+  phrase.bars = source.at("bars").get<int>();
+  std::istringstream tokens(source.at("notes").get<std::string>());
+  std::string token;
+  while (tokens >> token) {
+    ScoreNote note;
+    if (!ParseNote(token, note, error)) {
+      error = "phrase \"" + name + "\": " + error;
+      return false;
+    }
+    if (note.beat >= phrase.bars * 4) {
+      error = "phrase \"" + name + "\": note \"" + token + "\" lies past its " + std::to_string(phrase.bars) + " bars";
+      return false;
+    }
+    phrase.notes.push_back(note);
+  }
+  return true;
+}
+
+bool ParseStepPattern(const Json& source, const char* key, std::string& pattern, std::string& error) {
+  pattern = source.value(key, std::string(16, '.'));
+  if (pattern.size() != 16 || pattern.find_first_not_of(".xo") != std::string::npos) {
+    error = std::string("\"") + key + "\" must be sixteen of '.', 'x', 'o'";
+    return false;
+  }
+  return true;
+}
+
+std::optional<Band> ParseBand(const std::string& text) {
+  if (text == "full") return Band::Full;
+  if (text == "light") return Band::Light;
+  if (text == "none") return Band::None;
+  return std::nullopt;
+}
+
+std::optional<Score> Parse(const Json& source, std::string& error) {
+  Score score;
+  score.name = source.at("name").get<std::string>();
+  score.bpm = source.at("bpm").get<double>();
+  score.speed = source.value("speed", 2.0);
+  score.key = source.at("key").get<int>();
+  const std::string scale = source.value("scale", std::string("major"));
+  if (scale == "major") score.scale = {0, 2, 4, 5, 7, 9, 11};
+  else if (scale == "minor") score.scale = {0, 2, 3, 5, 7, 8, 10};
+  else {
+    error = "unknown scale \"" + scale + "\"";
+    return std::nullopt;
+  }
+  score.charts = source.value("charts", std::vector<std::string>{});
+  score.chords = source.at("chords").get<std::vector<int>>();
+  if (score.chords.empty()) {
+    error = "\"chords\" is empty";
+    return std::nullopt;
+  }
+  if (!ParseStepPattern(source, "kick", score.kick, error) || !ParseStepPattern(source, "snare", score.snare, error) ||
+      !ParseStepPattern(source, "hat", score.hat, error) || !ParseStepPattern(source, "bass", score.bass, error))
+    return std::nullopt;
+  score.output = source.value("output", "Songs/" + score.name);
+  score.mixed = source.value("mixed", false);
+
+  std::map<std::string, Phrase> phrases;
+  for (const auto& [name, phraseSource] : source.at("phrases").items()) {
+    Phrase phrase;
+    if (!ParsePhrase(name, phraseSource, phrase, error)) return std::nullopt;
+    phrases.emplace(name, std::move(phrase));
+  }
+
+  // The form lays blocks end to end: each block is a number of bars, optionally sung by one side.
+  Side lastSide = Side::Opponent;
+  for (const Json& block : source.at("form")) {
+    const int firstBar = static_cast<int>(score.bars.size());
+    const std::string phraseName = block.value("phrase", std::string());
+    const Phrase* phrase = nullptr;
+    if (!phraseName.empty()) {
+      const auto found = phrases.find(phraseName);
+      if (found == phrases.end()) {
+        error = "form names an unknown phrase \"" + phraseName + "\"";
+        return std::nullopt;
+      }
+      phrase = &found->second;
+    }
+    const int bars = block.value("bars", phrase ? phrase->bars : 0);
+    if (bars <= 0 || (phrase && bars < phrase->bars)) {
+      error = "a form block at bar " + std::to_string(firstBar) + " needs a bar count covering its phrase";
+      return std::nullopt;
+    }
+    Side side = lastSide;
+    if (block.contains("side")) {
+      const std::string who = block.at("side").get<std::string>();
+      if (who != "opponent" && who != "player") {
+        error = "side must be \"opponent\" or \"player\", not \"" + who + "\"";
+        return std::nullopt;
+      }
+      side = who == "player" ? Side::Player : Side::Opponent;
+    } else if (phrase) {
+      error = "a sung form block at bar " + std::to_string(firstBar) + " names no side";
+      return std::nullopt;
+    }
+    const auto band = ParseBand(block.value("band", std::string("full")));
+    if (!band) {
+      error = "unknown band at bar " + std::to_string(firstBar);
+      return std::nullopt;
+    }
+    for (int i = 0; i < bars; ++i) score.bars.push_back(Bar{side, *band, phrase != nullptr});
+    lastSide = side;
+    if (!phrase) continue;
+    const bool mirror = block.value("mirror", false);
+    const int shift = block.value("shift", 0);
+    for (ScoreNote note : phrase->notes) {
+      note.beat += firstBar * 4.0;
+      note.side = side;
+      note.degree += shift;
+      if (mirror) note.lane = 3 - note.lane;
+      score.notes.push_back(note);
+    }
+  }
+  std::stable_sort(score.notes.begin(), score.notes.end(),
+                   [](const ScoreNote& a, const ScoreNote& b) { return a.beat < b.beat; });
+  return score;
+}
+
+}  // namespace
+
+double Score::Pitch(int degree, int octaves) const {
+  const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+  const int step = degree - octave * 7;
+  return key + 12.0 * (octave + octaves) + scale[static_cast<size_t>(step)];
+}
+
+std::optional<Score> ParseScore(const nlohmann::ordered_json& source, std::string& error) {
+  try {
+    return Parse(source, error);
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace tools::music

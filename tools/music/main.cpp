@@ -1,0 +1,144 @@
+// vantu_music: turns the scores, effect descriptions and catalogue in assets/songs/ into the
+// built-in songs (tracks and charts), sound effects, song list and version file.
+//   vantu_music --assets DIR --out RESOURCE_DIR
+#include "tools/common/Files.h"
+#include "tools/common/OggWriter.h"
+#include "tools/music/Chart.h"
+#include "tools/music/EffectSynth.h"
+#include "tools/music/Score.h"
+#include "tools/music/SongList.h"
+#include "tools/music/SongSynth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tools::music::Score;
+
+namespace {
+
+constexpr float kQuality = 0.2f;
+
+/// A unit of work that renders and writes one file; returns an error text, empty on success.
+using Job = std::function<std::string()>;
+
+int SerialFor(const std::string& path) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a, so each file has its own fixed stream serial
+  for (const char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<int>(hash & 0x7fffffff);
+}
+
+Job OggJob(fs::path path, int channels, std::function<std::vector<float>()> render) {
+  return [path = std::move(path), channels, render = std::move(render)]() {
+    const std::vector<float> samples = render();
+    return tools::WriteOgg(path, samples, {channels, 48000, kQuality, SerialFor(path.generic_string())});
+  };
+}
+
+std::vector<std::string> RunAll(const std::vector<Job>& jobs) {
+  std::vector<std::string> errors;
+  std::mutex lock;
+  std::atomic<size_t> next{0};
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::vector<std::thread> threads;
+  for (size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < jobs.size(); i = next++) {
+        std::string error = jobs[i]();
+        if (error.empty()) continue;
+        const std::lock_guard<std::mutex> guard(lock);
+        errors.push_back(std::move(error));
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  return errors;
+}
+
+std::string WriteSongList(const fs::path& assets, const fs::path& out) {
+  std::string error;
+  const auto catalogue = tools::ReadJsonFile(assets / "catalogue.json", error);
+  if (!catalogue) return error;
+  const auto list = tools::music::SongListFor(*catalogue, "both", error);
+  if (!list) return "catalogue.json: " + error;
+  const std::string bytes = list->dump(2) + "\n";
+  if (error = tools::WriteFile(out / "GameData/SongList.json", bytes); !error.empty()) return error;
+  return tools::WriteJsonFile(out / "GameData/Version.json", tools::music::VersionFile(bytes, 1));
+}
+
+std::string AddEffectJobs(const fs::path& assets, const fs::path& out, std::vector<Job>& jobs) {
+  std::string error;
+  const auto effects = tools::ReadJsonFile(assets / "sounds.json", error);
+  if (!effects) return error;
+  for (const auto& [name, effect] : effects->items()) {
+    auto samples = tools::music::RenderEffect(effect, error);
+    if (!samples) return "sounds.json, \"" + name + "\": " + error;
+    jobs.push_back(OggJob(out / "Sounds" / (name + ".ogg"), 1, [s = std::move(*samples)] { return s; }));
+  }
+  return {};
+}
+
+std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vector<Job>& jobs) {
+  std::string error;
+  const auto json = tools::ReadJsonFile(source, error);
+  if (!json) return error;
+  auto parsed = tools::music::ParseScore(*json, error);
+  if (!parsed) return source.filename().string() + ": " + error;
+  auto score = std::make_shared<const Score>(std::move(*parsed));
+  if (error = tools::music::CheckChartRules(*score); !error.empty()) return source.filename().string() + ": " + error;
+
+  if (score->mixed) {
+    jobs.push_back(OggJob(out / (score->output + ".ogg"), 2, [score] { return tools::music::RenderLoop(*score); }));
+    return {};
+  }
+  const fs::path folder = out / score->output;
+  for (size_t i = 0; i < score->charts.size(); ++i) {
+    const std::string file = tools::music::ChartFileName(*score, i);
+    if (error = tools::WriteJsonFile(folder / file, tools::music::BuildChart(*score, i)); !error.empty()) return error;
+  }
+  jobs.push_back(OggJob(folder / "Instrumental.ogg", 2, [score] { return tools::music::RenderInstrumental(*score); }));
+  jobs.push_back(OggJob(folder / "Vocals.ogg", 1, [score] { return tools::music::RenderVocals(*score); }));
+  return {};
+}
+
+int Fail(const std::string& error) {
+  std::fprintf(stderr, "vantu_music: %s\n", error.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path assets, out;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--assets") assets = argv[i + 1];
+    else if (flag == "--out") out = argv[i + 1];
+  }
+  if (assets.empty() || out.empty()) return Fail("usage: vantu_music --assets DIR --out RESOURCE_DIR");
+
+  if (std::string error = WriteSongList(assets, out); !error.empty()) return Fail(error);
+  std::vector<Job> jobs;
+  if (std::string error = AddEffectJobs(assets, out, jobs); !error.empty()) return Fail(error);
+  std::vector<fs::path> scores;
+  for (const auto& entry : fs::directory_iterator(assets)) {
+    const std::string file = entry.path().filename().string();
+    if (entry.path().extension() == ".json" && file != "catalogue.json" && file != "sounds.json")
+      scores.push_back(entry.path());
+  }
+  std::sort(scores.begin(), scores.end());
+  for (const fs::path& score : scores)
+    if (std::string error = AddScoreJobs(score, out, jobs); !error.empty()) return Fail(error);
+  const std::vector<std::string> errors = RunAll(jobs);
+  for (const std::string& error : errors) std::fprintf(stderr, "vantu_music: %s\n", error.c_str());
+  return errors.empty() ? 0 : 1;
+}
