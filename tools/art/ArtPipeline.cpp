@@ -1,0 +1,186 @@
+#include "tools/art/ArtPipeline.h"
+
+#include "tools/art/SheetPacker.h"
+#include "tools/art/SpriteRenderer.h"
+#include "tools/common/Files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace tools::art {
+namespace {
+
+bool Matches(const std::string& name, const std::vector<std::string>& prefixes) {
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](const std::string& p) { return name.compare(0, p.size(), p) == 0; });
+}
+
+bool WritePng(cairo_surface_t* image, const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec || cairo_surface_write_to_png(image, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+// Every string in a table that looks like a resource name must be a drawn sprite.
+bool CheckTableNames(const nlohmann::ordered_json& value, const ImageSet& images, std::string& missing) {
+  if (value.is_string()) {
+    const std::string s = value.get<std::string>();
+    const bool resource = s.starts_with("Game/") || s.starts_with("Font/") || s.starts_with("UIPanel/");
+    if (resource && !images.contains(s)) {
+      missing = s;
+      return false;
+    }
+    return true;
+  }
+  if (value.is_structured()) {
+    for (const auto& item : value) {
+      if (!CheckTableNames(item, images, missing)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DrawAll(const ArtBook& book, ImageSet& images, std::string& error) {
+  for (const auto& sprite : book.sprites) {
+    Surface image = DrawSprite(sprite, error);
+    if (!image) return false;
+    images[sprite.name] = std::move(image);
+  }
+  return true;
+}
+
+bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& images, Surface& image,
+                nlohmann::ordered_json& atlas, std::string& error) {
+  std::vector<const SpriteDesc*> members;
+  std::vector<PackItem> items;
+  for (const auto& sprite : book.sprites) {
+    if (!Matches(sprite.name, sheet.prefixes) || !images.contains(sprite.name)) continue;
+    members.push_back(&sprite);
+    items.push_back({sprite.width, sprite.height});
+  }
+  if (members.empty()) {
+    error = "sheet " + sheet.name + " includes no sprite";
+    return false;
+  }
+  const auto packed = PackShelves(items, sheet.maxWidth, sheet.padding);
+  if (!packed) {
+    error = "sheet " + sheet.name + ": a sprite is wider than the sheet";
+    return false;
+  }
+  image = NewImage(packed->width, packed->height);
+  cairo_t* cr = cairo_create(image.get());
+  atlas = nlohmann::ordered_json::object();
+  auto& frames = atlas["frames"];
+  frames = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const SpriteDesc& sprite = *members[i];
+    const PackPlace& at = packed->places[i];
+    cairo_set_source_surface(cr, images.at(sprite.name).get(), at.x, at.y);
+    cairo_rectangle(cr, at.x, at.y, sprite.width, sprite.height);
+    cairo_fill(cr);
+    frames[sprite.name] = {{"x", at.x}, {"y", at.y}, {"w", sprite.width}, {"h", sprite.height},
+                           {"pivotX", sprite.pivotX}, {"pivotY", sprite.pivotY}};
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(image.get());
+  const std::string file = std::filesystem::path(sheet.name).filename().string() + ".png";
+  atlas["meta"] = {{"image", file}, {"w", packed->width}, {"h", packed->height}, {"pixelsPerUnit", 100}};
+  return true;
+}
+
+Surface BuildContactSheet(const ContactDesc& contact, const ImageSet& images, std::string& error) {
+  std::vector<std::pair<const std::string*, cairo_surface_t*>> members;
+  for (const auto& [name, image] : images) {
+    if (Matches(name, contact.prefixes)) members.emplace_back(&name, image.get());
+  }
+  if (members.empty()) {
+    error = "contact sheet " + contact.name + " includes no sprite";
+    return nullptr;
+  }
+  const int label = 16, margin = 8;
+  const int columns = std::min<int>(contact.columns, static_cast<int>(members.size()));
+  const int rows = (static_cast<int>(members.size()) + columns - 1) / columns;
+  const int cellH = contact.cell + label;
+  Surface sheet = NewImage(columns * contact.cell + 2 * margin, rows * cellH + 2 * margin);
+  cairo_t* cr = cairo_create(sheet.get());
+  cairo_set_source_rgb(cr, 0.11, 0.12, 0.17);
+  cairo_paint(cr);
+  SelectArtFont(cr, false);
+  cairo_set_font_size(cr, 10);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    const double x = margin + col * contact.cell, y = margin + row * cellH;
+    const double inner = contact.cell - 8;
+    // Checkered cell so that both light and dark art reads.
+    for (int cy = 0; cy < 8; ++cy) {
+      for (int cx = 0; cx < 8; ++cx) {
+        const double shade = (cx + cy) % 2 == 0 ? 0.18 : 0.23;
+        cairo_set_source_rgb(cr, shade, shade, shade + 0.05);
+        cairo_rectangle(cr, x + 4 + cx * inner / 8, y + 4 + cy * inner / 8, inner / 8, inner / 8);
+        cairo_fill(cr);
+      }
+    }
+    cairo_surface_t* image = members[i].second;
+    const double w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const double scale = std::min({1.0, inner / w, inner / h});
+    cairo_save(cr);
+    cairo_translate(cr, x + 4 + (inner - w * scale) / 2, y + 4 + (inner - h * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    const std::string& name = *members[i].first;
+    // The last two parts of the name ("default/0_note") fit under a cell.
+    const auto last = name.rfind('/');
+    const auto cut = last == std::string::npos || last == 0 ? std::string::npos : name.rfind('/', last - 1);
+    const std::string shortName = cut == std::string::npos ? name : name.substr(cut + 1);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, shortName.c_str(), &ext);
+    cairo_set_source_rgb(cr, 0.85, 0.87, 0.95);
+    cairo_move_to(cr, x + (contact.cell - ext.x_advance) / 2, y + contact.cell + 10);
+    cairo_show_text(cr, shortName.c_str());
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(sheet.get());
+  return sheet;
+}
+
+bool BuildArt(const ArtBook& book, const std::filesystem::path& outDir, std::string& error) {
+  ImageSet images;
+  if (!DrawAll(book, images, error)) return false;
+  for (const auto& [name, image] : images) {
+    if (!WritePng(image.get(), outDir / (name + ".png"), error)) return false;
+  }
+  for (const auto& sheet : book.sheets) {
+    Surface image;
+    nlohmann::ordered_json atlas;
+    if (!BuildSheet(sheet, book, images, image, atlas, error)) return false;
+    if (!WritePng(image.get(), outDir / (sheet.name + ".png"), error)) return false;
+    error = tools::WriteJsonFile(outDir / (sheet.name + ".json"), atlas);
+    if (!error.empty()) return false;
+  }
+  for (const auto& contact : book.contacts) {
+    Surface image = BuildContactSheet(contact, images, error);
+    if (!image || !WritePng(image.get(), outDir / (contact.name + ".png"), error)) return false;
+  }
+  for (const auto& table : book.tables) {
+    std::string missing;
+    if (!CheckTableNames(table.content, images, missing)) {
+      error = "table " + table.name + " names " + missing + ", which no sprite draws";
+      return false;
+    }
+    error = tools::WriteJsonFile(outDir / (table.name + ".json"), table.content);
+    if (!error.empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace tools::art

@@ -1,0 +1,40 @@
+// vantu_art: draws the game's vector art from the descriptions in assets/art/ into PNG files.
+//   vantu_art --src DIR --out DIR [--stamp FILE]
+#include "tools/art/ArtBook.h"
+#include "tools/art/ArtPipeline.h"
+#include "tools/common/Files.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+int main(int argc, char** argv) {
+  std::string src, out, stamp;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--src") src = argv[i + 1];
+    else if (flag == "--out") out = argv[i + 1];
+    else if (flag == "--stamp") stamp = argv[i + 1];
+    else src.clear();
+  }
+  if (src.empty() || out.empty() || argc % 2 == 0) {
+    std::fprintf(stderr, "usage: vantu_art --src DIR --out DIR [--stamp FILE]\n");
+    return 1;
+  }
+  tools::art::ArtBook book;
+  std::string error;
+  if (!tools::art::LoadArtBook(src, book, error) || !tools::art::BuildArt(book, out, error)) {
+    std::fprintf(stderr, "vantu_art: %s\n", error.c_str());
+    return 2;
+  }
+  if (!stamp.empty()) {
+    error = tools::WriteFile(stamp, std::to_string(book.sprites.size()) + " sprites\n");
+    if (!error.empty()) {
+      std::fprintf(stderr, "vantu_art: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  std::printf("vantu_art: %zu sprites, %zu sheets, %zu contact sheets, %zu tables\n", book.sprites.size(),
+              book.sheets.size(), book.contacts.size(), book.tables.size());
+  return 0;
+}
