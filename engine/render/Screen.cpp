@@ -1,0 +1,28 @@
+#include "engine/render/Screen.h"
+
+#include "engine/core/ResetRegistry.h"
+
+namespace engine {
+namespace {
+
+int g_width = Screen::kDefaultWidth;
+int g_height = Screen::kDefaultHeight;
+
+void ResetScreen() {
+  g_width = Screen::kDefaultWidth;
+  g_height = Screen::kDefaultHeight;
+}
+VANTU_REGISTER_RESET(ResetScreen);
+
+}  // namespace
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+
+void Screen::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  g_width = width;
+  g_height = height;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Draws a sprite at its object's transform: tinted, flipped, at its own size or stretched to a
+// size in world units (whole, or sliced so its borders keep their size).
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+enum class SpriteDrawMode {
+  Simple,     ///< the sprite's own size (pixels / pixelsPerUnit)
+  Stretched,  ///< the whole sprite stretched to `size`
+  Sliced,     ///< stretched to `size`, the sprite's borders unstretched (9-patch)
+};
+
+class SpriteRenderer : public Drawable {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  /// Tint multiplied into the sprite's pixels; alpha is the opacity.
+  Color color;
+  bool flipX = false;
+  bool flipY = false;
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  /// World size for Stretched and Sliced draws (before the transform's scale).
+  Vec2 size{1, 1};
+
+  /// Size drawn, in world units before the transform's scale.
+  Vec2 drawnSize() const;
+
+  void Draw(DrawContext& context) const override;
+};
+
+}  // namespace engine

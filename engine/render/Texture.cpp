@@ -1,0 +1,141 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kPngExtension[] = {".png"};
+
+// Every live texture, so a renderer that goes away can take its copies with it.
+std::vector<Texture*>& LiveTextures() {
+  static std::vector<Texture*> live;
+  return live;
+}
+
+SDL_Surface* ToRgba(SDL_Surface* source) {
+  if (source == nullptr) return nullptr;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+  if (copy != nullptr) SDL_SetSurfaceBlendMode(copy, SDL_BLENDMODE_BLEND);
+  return copy;
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string name) : surface_(surface), name_(std::move(name)) {
+  LiveTextures().push_back(this);
+}
+
+Texture::~Texture() {
+  Release();
+  auto& live = LiveTextures();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view path) {
+  std::filesystem::path file;
+  if (auto found = Resources::FullPath(path, kPngExtension)) {
+    file = *found;
+  } else {
+    file = std::filesystem::path(path);
+  }
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (loaded == nullptr) {
+    Log::Warning("Failed to load texture: " + std::string(path) + " (" + IMG_GetError() + ")");
+    return nullptr;
+  }
+  SDL_Surface* rgba = ToRgba(loaded);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return nullptr;
+  return std::shared_ptr<Texture>(new Texture(rgba, std::string(path)));
+}
+
+std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
+  if (loaded == nullptr) {
+    Log::Warning("Failed to decode texture: " + name + " (" + IMG_GetError() + ")");
+    return nullptr;
+  }
+  SDL_Surface* rgba = ToRgba(loaded);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return nullptr;
+  return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+  SDL_Surface* rgba = ToRgba(surface);
+  if (rgba == nullptr) return nullptr;
+  return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
+}
+
+std::shared_ptr<Texture> Texture::Blank(int width, int height, std::string name) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  return std::shared_ptr<Texture>(new Texture(surface, std::move(name)));
+}
+
+int Texture::width() const { return surface_->w; }
+int Texture::height() const { return surface_->h; }
+
+SDL_Texture* Texture::Upload(SDL_Renderer* renderer) {
+  if (renderer == nullptr) return nullptr;
+  if (owner_ != renderer) {
+    Release();
+    owner_ = renderer;
+  }
+  if (uploaded_ != nullptr && uploadedVersion_ == version_) return uploaded_;
+  if (uploaded_ == nullptr) {
+    uploaded_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, surface_->w,
+                                  surface_->h);
+    if (uploaded_ == nullptr) {
+      Log::Warning("Failed to upload texture: " + name_ + " (" + SDL_GetError() + ")");
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_UpdateTexture(uploaded_, nullptr, surface_->pixels, surface_->pitch);
+  uploadedVersion_ = version_;
+  ++uploads_;
+  return uploaded_;
+}
+
+bool Texture::Resize(int width, int height) {
+  SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (resized == nullptr) return false;
+  SDL_FillRect(resized, nullptr, 0);
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(surface_, nullptr, resized, nullptr);
+  SDL_SetSurfaceBlendMode(resized, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(surface_);
+  surface_ = resized;
+  Release();  // the renderer-side copy has the old size
+  MarkChanged();
+  return true;
+}
+
+void Texture::Release() {
+  if (uploaded_ != nullptr) SDL_DestroyTexture(uploaded_);
+  uploaded_ = nullptr;
+  owner_ = nullptr;
+  uploadedVersion_ = 0;
+}
+
+void Texture::ForgetRenderer(SDL_Renderer* renderer) {
+  for (Texture* texture : LiveTextures()) {
+    if (texture->owner_ == renderer) texture->Release();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("Failed to start video: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    Log::Error(std::string("Failed to open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    Log::Error(std::string("Failed to create a renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  std::unique_ptr<WindowRenderer> target(new WindowRenderer(window));
+  target->Adopt(renderer);
+  const PixelBox box = target->content();
+  Screen::SetSize(box.w, box.h);
+  return target;
+}
+
+WindowRenderer::~WindowRenderer() {
+  DestroyRenderer();
+  SDL_DestroyWindow(window_);
+}
+
+PixelBox WindowRenderer::ContentFor(int outputWidth, int outputHeight) const {
+  if (outputWidth <= 0 || outputHeight <= 0) return {0, 0, 1, 1};
+  int w = outputWidth;
+  int h = static_cast<int>(std::lround(static_cast<float>(w) / aspect_));
+  if (h > outputHeight) {
+    h = outputHeight;
+    w = static_cast<int>(std::lround(static_cast<float>(h) * aspect_));
+  }
+  return {(outputWidth - w) / 2, (outputHeight - h) / 2, std::max(w, 1), std::max(h, 1)};
+}
+
+PixelBox WindowRenderer::content() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl(), &w, &h);
+  return ContentFor(w, h);
+}
+
+void WindowRenderer::BeginFrame() {
+  const PixelBox box = content();
+  Screen::SetSize(box.w, box.h);
+  RenderTarget::BeginFrame();
+}
+
+void WindowRenderer::EndFrame() { SDL_RenderPresent(sdl()); }
+
+Vec2 WindowRenderer::WindowToScreen(Vec2 windowPoint) const {
+  int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  SDL_GetRendererOutputSize(sdl(), &outputW, &outputH);
+  const float sx = windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f;
+  const float sy = windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f;
+  const PixelBox box = ContentFor(outputW, outputH);
+  return {windowPoint.x * sx - static_cast<float>(box.x), windowPoint.y * sy - static_cast<float>(box.y)};
+}
+
+}  // namespace engine
