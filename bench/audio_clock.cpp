@@ -1,0 +1,136 @@
+// The song clock under a frame loop: how far each frame's clock step strays from the frame step,
+// on the headless virtual device and on SDL's dummy driver (its own audio thread, in real time).
+// A buffer-granular clock (the frames handed to the device, 480 at a time) is measured in the same
+// run as the baseline that extrapolation between callbacks improves on.
+//   bench_audio_clock [seconds per run, default 10]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/VirtualAudioDevice.h"
+#include "engine/audio/Voice.h"
+
+namespace {
+
+using engine::kMixRate;
+
+// Errors of (clock step − frame step) over a run, in seconds.
+struct Deviation {
+  double sumSquares = 0;
+  double maxAbs = 0;
+  long samples = 0;
+  long backwards = 0;
+  void Add(double clockStep, double frameStep) {
+    const double error = clockStep - frameStep;
+    sumSquares += error * error;
+    maxAbs = std::max(maxAbs, std::abs(error));
+    if (clockStep < 0) ++backwards;
+    ++samples;
+  }
+  double Rms() const { return samples > 0 ? std::sqrt(sumSquares / static_cast<double>(samples)) : 0; }
+};
+
+struct Run {
+  Deviation clock;
+  Deviation baseline;
+  double clockSeconds = 0;
+  double wallSeconds = 0;
+};
+
+double BufferGranular(int64_t frames, int buffer) {
+  return static_cast<double>(frames / buffer * buffer) / kMixRate;
+}
+
+void Print(const char* device, int fps, const Run& run) {
+  // Below a microsecond the clock is exact up to rounding, and a ratio says nothing.
+  const std::string ratio =
+      run.clock.Rms() > 1e-6 ? std::to_string(std::lround(run.baseline.Rms() / run.clock.Rms())) + "x" : "exact";
+  std::printf("%-8s %4d  %8.4f %8.4f  %8.4f %8.4f  %7s  %5ld  %8.3f %8.3f\n", device, fps, run.clock.Rms() * 1e3,
+              run.clock.maxAbs * 1e3, run.baseline.Rms() * 1e3, run.baseline.maxAbs * 1e3, ratio.c_str(),
+              run.clock.backwards, run.clockSeconds, run.wallSeconds);
+}
+
+Run OnVirtualDevice(const std::shared_ptr<const engine::AudioClip>& clip, int fps, double seconds) {
+  engine::AudioMixer mixer;
+  engine::VirtualAudioDevice device(mixer);
+  engine::Voice voice(mixer);
+  voice.SetClip(clip);
+  voice.Play();
+  const double step = 1.0 / fps;
+  Run run;
+  double previous = voice.time();
+  double previousBaseline = 0;
+  const long frames = std::lround(seconds * fps);
+  for (long i = 0; i < frames; ++i) {
+    device.Advance(step);
+    const double now = voice.time();
+    const double baseline = BufferGranular(voice.timeSamples(), engine::SdlAudioDevice::kDefaultBufferFrames);
+    run.clock.Add(now - previous, step);
+    run.baseline.Add(baseline - previousBaseline, step);
+    previous = now;
+    previousBaseline = baseline;
+  }
+  run.clockSeconds = previous;
+  run.wallSeconds = static_cast<double>(frames) * step;
+  return run;
+}
+
+Run OnSdlDummy(const std::shared_ptr<const engine::AudioClip>& clip, int fps, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  engine::AudioMixer mixer;
+  engine::Voice voice(mixer);
+  voice.SetClip(clip);
+  engine::SdlAudioDevice device(mixer);
+  Run run;
+  if (!device.Open()) return run;
+  voice.Play();
+  // Start on the first frame at which the clock moves, as a run starts on its first heard frame.
+  while (voice.time() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  const auto frameStep = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const int buffer = device.bufferFrames();
+  auto start = Clock::now();
+  auto previousWall = start;
+  double previous = voice.time();
+  double firstClock = previous;
+  double previousBaseline = BufferGranular(voice.timeSamples(), buffer);
+  const long frames = std::lround(seconds * fps);
+  for (long i = 1; i <= frames; ++i) {
+    std::this_thread::sleep_until(start + i * frameStep);
+    const auto wall = Clock::now();
+    const double now = voice.time();
+    const double baseline = BufferGranular(voice.timeSamples(), buffer);
+    const double wallStep = std::chrono::duration<double>(wall - previousWall).count();
+    run.clock.Add(now - previous, wallStep);
+    run.baseline.Add(baseline - previousBaseline, wallStep);
+    previous = now;
+    previousBaseline = baseline;
+    previousWall = wall;
+  }
+  run.clockSeconds = previous - firstClock;
+  run.wallSeconds = std::chrono::duration<double>(previousWall - start).count();
+  device.Close();
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const auto frames = static_cast<size_t>((seconds + 2) * kMixRate);
+  const auto clip = engine::AudioClip::FromSamples(std::vector<float>(frames, 0.0f), 1, kMixRate, "silence");
+
+  std::printf("song clock vs frame step, %.0f s per run; ms; baseline = buffer-granular clock (480 frames)\n", seconds);
+  std::printf("%-8s %4s  %8s %8s  %8s %8s  %7s  %5s  %8s %8s\n", "device", "fps", "rms", "max", "base rms", "base max",
+              "ratio", "back", "clock s", "wall s");
+  for (int fps : {60, 240}) Print("virtual", fps, OnVirtualDevice(clip, fps, seconds));
+  for (int fps : {60, 240}) Print("dummy", fps, OnSdlDummy(clip, fps, seconds));
+  return 0;
+}
