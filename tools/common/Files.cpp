@@ -40,8 +40,8 @@ std::optional<nlohmann::ordered_json> ReadJsonFile(const std::filesystem::path& 
   }
 }
 
-std::string WriteJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& value) {
-  return WriteFile(path, value.dump(2) + "\n");
+std::string WriteJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& value, int indent) {
+  return WriteFile(path, value.dump(indent) + "\n");
 }
 
 }  // namespace tools

@@ -15,7 +15,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 std::string WriteFile(const std::filesystem::path& path, std::string_view bytes);
 /// Parses a JSON file; on failure returns nothing and sets `error` (path and parser message).
 std::optional<nlohmann::ordered_json> ReadJsonFile(const std::filesystem::path& path, std::string& error);
-/// Writes JSON indented by two spaces with a final newline; returns an error text, empty on success.
-std::string WriteJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& value);
+/// Writes JSON with a final newline, indented by `indent` spaces (−1: on one line); returns an
+/// error text, empty on success.
+std::string WriteJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& value, int indent = 2);
 
 }  // namespace tools

@@ -55,7 +55,7 @@ void Hat(Stereo& out, size_t at, bool open, Noise& noise) {
   const size_t length = ToFrame(open ? 400 : 120);
   for (size_t i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / kSampleRate;
-    out.Add(at + i, 0.22 * high.Process(noise.Next()).high * std::exp(-t / decay), 0.3);
+    out.Add(at + i, 0.15 * high.Process(noise.Next()).high * std::exp(-t / decay), 0.3);
   }
 }
 

@@ -103,7 +103,7 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vecto
   const fs::path folder = out / score->output;
   for (size_t i = 0; i < score->charts.size(); ++i) {
     const std::string file = tools::music::ChartFileName(*score, i);
-    if (error = tools::WriteJsonFile(folder / file, tools::music::BuildChart(*score, i)); !error.empty()) return error;
+    if (error = tools::WriteJsonFile(folder / file, tools::music::BuildChart(*score, i), -1); !error.empty()) return error;
   }
   jobs.push_back(OggJob(folder / "Instrumental.ogg", 2, [score] { return tools::music::RenderInstrumental(*score); }));
   jobs.push_back(OggJob(folder / "Vocals.ogg", 1, [score] { return tools::music::RenderVocals(*score); }));

@@ -1,0 +1,97 @@
+// Scores that break a charting rule are refused before anything is written, and a sound score
+// becomes one chart section per bar with each difficulty's notes.
+#include "tools/music/Chart.h"
+#include "tools/music/Score.h"
+
+#include <gtest/gtest.h>
+
+namespace tools::music {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Two bars of opponent, two of player, at 120 BPM (a beat is 500 ms, a bar 2 s).
+Json SmallScore(const std::string& opponentNotes, const std::string& playerNotes) {
+  Json source = Json::parse(R"({"name": "sample", "bpm": 120, "key": 57, "charts": ["-easy", "", "-hard"],
+    "chords": [0, 5], "phrases": {"call": {"bars": 2}, "reply": {"bars": 2}},
+    "form": [{"side": "opponent", "phrase": "call"}, {"side": "player", "phrase": "reply"}]})");
+  source["phrases"]["call"]["notes"] = opponentNotes;
+  source["phrases"]["reply"]["notes"] = playerNotes;
+  return source;
+}
+
+std::string Problem(const Json& source) {
+  std::string error;
+  const auto score = ParseScore(source, error);
+  if (!score) return error;
+  return CheckChartRules(*score);
+}
+
+TEST(ScoreRules, ASoundScorePasses) {
+  EXPECT_EQ(Problem(SmallScore("0/0/0 1/1/2 1.5/2/4** 2/3/4~1 4/2/2*", "0/0/0 1/3/4~0.5")), "");
+}
+
+TEST(ScoreRules, EachBrokenRuleIsReported) {
+  struct Case {
+    const char* what;
+    std::string opponent, player, expected;
+  };
+  const std::vector<Case> cases = {
+      {"lane outside 0-3", "0/4/0", "0/0/0", "uses lane 4"},
+      {"hold of 125 ms", "0/0/0~0.25", "0/0/0", "150 ms or less"},
+      {"note off the quarter-beat grid", "0.3/0/0", "0/0/0", "off the quarter-beat grid"},
+      {"note inside a hold", "0/0/0~2 1/1/1", "0/0/0", "inside the hold"},
+      {"two notes on one time", "0/0/0 0/1/1**", "0/0/0", "shares its time"},
+      {"opponent rests half a second", "7/0/0", "0/0/0", "rests a second or less"},
+      {"opponent rests exactly a second", "5/0/0~1", "0/0/0", "rests a second or less"},
+      {"easy notes closer than 350 ms", "0/0/0 0.5/1/1", "0/0/0", "less than 350 ms"},
+      {"normal notes closer than 250 ms", "0/0/0 0.25/1/1*", "0/0/0", "less than 250 ms"},
+      {"hard notes closer than 150 ms", "0/0/0 0.25/1/1**", "0/0/0", "less than 150 ms"},
+      {"a note past its phrase", "8/0/0", "0/0/0", "past its 2 bars"},
+      {"a malformed note", "0/0", "0/0/0", "not beat/lane/degree"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = Problem(SmallScore(c.opponent, c.player));
+    EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
+  }
+}
+
+TEST(ScoreRules, ATempoWhoseGridMissesWholeMillisecondsIsRefused) {
+  Json source = SmallScore("0/0/0 1.25/1/1**", "0/0/0");
+  source["bpm"] = 140;  // a quarter beat is 107.14 ms
+  EXPECT_NE(Problem(source).find("whole millisecond"), std::string::npos);
+}
+
+TEST(ChartWriting, OneSectionPerBarWithEachDifficultysNotes) {
+  std::string error;
+  const auto score = ParseScore(SmallScore("0/0/0 1/1/2 1.5/2/4** 2/3/4~1 4/2/2*", "0/0/0 1/3/4~0.5"), error);
+  ASSERT_TRUE(score) << error;
+  const auto times = [&](size_t difficulty) {
+    std::vector<std::vector<double>> bars;
+    const Json chart = BuildChart(*score, difficulty);
+    for (const Json& section : chart["song"]["notes"]) {
+      bars.emplace_back();
+      for (const Json& entry : section["entries"]) bars.back().push_back(entry[0].get<double>());
+    }
+    return bars;
+  };
+  using Bars = std::vector<std::vector<double>>;
+  EXPECT_EQ(times(0), (Bars{{0, 500, 1000}, {}, {4000, 4500}, {}}));
+  EXPECT_EQ(times(1), (Bars{{0, 500, 1000}, {2000}, {4000, 4500}, {}}));
+  EXPECT_EQ(times(2), (Bars{{0, 500, 750, 1000}, {2000}, {4000, 4500}, {}}));
+
+  const Json chart = BuildChart(*score, 2);
+  EXPECT_EQ(chart["song"]["song"], "sample");
+  EXPECT_EQ(chart["song"]["bpm"], 120);
+  const Json& sections = chart["song"]["notes"];
+  EXPECT_EQ(sections[0]["playerSection"], false);
+  EXPECT_EQ(sections[2]["playerSection"], true);
+  EXPECT_EQ(sections[0]["altPose"], false);
+  EXPECT_EQ(sections[0]["entries"][3], Json::parse("[1000, 3, 500]"));
+  EXPECT_EQ(sections[2]["entries"][1], Json::parse("[4500, 3, 250]"));
+  EXPECT_EQ(ChartFileName(*score, 0), "sample-easy.json");
+  EXPECT_EQ(ChartFileName(*score, 1), "sample.json");
+}
+
+}  // namespace
+}  // namespace tools::music
