@@ -252,6 +252,7 @@ class BookBuilder {
         return Fail(error, "table " + node.value("name", "?") + " needs a name and \"content\"");
       }
       table.content = ExpandTable(node["content"], error);
+      if (error.empty()) error = expander_.error;
       if (!error.empty()) return Fail(error, "table " + table.name + ": " + error);
       book_.tables.push_back(std::move(table));
     }
@@ -319,7 +320,6 @@ class BookBuilder {
         }
       }
     }
-    if (!expander_.error.empty() && error.empty()) error = expander_.error;
     return out;
   }
 

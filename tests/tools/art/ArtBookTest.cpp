@@ -1,0 +1,99 @@
+#include "tools/art/ArtBook.h"
+#include "tools/art/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tools::art::ArtBook;
+using tools::art::ArtSource;
+using tools::art::ExpandArtBook;
+using tools::art::Json;
+
+bool Expand(const std::string& text, ArtBook& book, std::string& error) {
+  return ExpandArtBook({ArtSource{"test.json", Json::parse(text)}}, book, error);
+}
+
+TEST(ArtBook, EachAxesMultiplyAndVariablesReachIntoGroups) {
+  ArtBook book;
+  std::string error;
+  ASSERT_TRUE(Expand(R"({
+    "vars": {"ink": "#000000", "paint": {"linear": [0, 0, 0, 1], "stops": [[0, "$light"], [1, "$ink"]]}},
+    "lists": {"lanes": [{"lane": 0, "light": "#ff0000"}, {"lane": 1, "light": "#00ff00"}]},
+    "groups": {"dot": [{"type": "circle", "c": [4, 4], "r": "$r", "fill": "$paint"}]},
+    "sprites": [{"name": "S/{skin}/{lane}", "size": [8, 8], "each": [[{"skin": "a"}, {"skin": "b"}], "lanes"],
+                 "let": {"r": 3}, "shapes": [{"use": "dot", "with": {"ink": "#0000ff"}}]}]
+  })", book, error)) << error;
+  ASSERT_EQ(book.sprites.size(), 4u);
+  EXPECT_EQ(book.sprites[0].name, "S/a/0");
+  EXPECT_EQ(book.sprites[1].name, "S/a/1");
+  EXPECT_EQ(book.sprites[3].name, "S/b/1");
+  const Json& dot = book.sprites[1].shapes[0]["shapes"][0];
+  EXPECT_EQ(dot["r"], 3);
+  EXPECT_EQ(dot["fill"]["stops"][0][1], "#00ff00");  // the lane's colour
+  EXPECT_EQ(dot["fill"]["stops"][1][1], "#0000ff");  // "with" overrides the shared ink
+}
+
+TEST(ArtBook, MalformedDescriptionsAreRefusedWithAReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"sprites": [{"name": "A", "size": [8, 8], "shapes": [{"type": "circle", "r": "$nope"}]}]})", "$nope"},
+      {R"({"sprites": [{"name": "A/{lane}", "size": [8, 8]}]})", "{lane}"},
+      {R"({"sprites": [{"name": "A", "size": [8, 8], "shapes": [{"use": "missing"}]}]})", "unknown group"},
+      {R"({"vars": {"a": "$b", "b": "$a"}, "sprites": [{"name": "A", "size": [8, 8], "shapes": ["$a"]}]})", "nest too deep"},
+      {R"({"sprites": [{"name": "A", "size": [8, 8]}, {"name": "A", "size": [8, 8]}]})", "drawn twice"},
+      {R"({"sprites": [{"name": "../outside", "size": [8, 8]}]})", "safe resource path"},
+      {R"({"sprites": [{"name": "A", "size": [0, 8]}]})", "size"},
+      {R"({"sprites": [{"name": "A", "size": [8, 8], "each": ["nolist"]}]})", "unknown list"},
+      {R"({"sprite": []})", "unknown key"},
+      {R"({"tables": [{"name": "T", "content": {"x": "{missing}"}}]})", "{missing}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ArtBook book;
+    std::string error;
+    EXPECT_FALSE(Expand(c.text, book, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(ArtBook, ResourceNamesStayInsideTheResourceFolder) {
+  for (const char* good : {"Font/num0", "Game/Notes/skin2/0_note", "UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_1"}) {
+    EXPECT_TRUE(tools::art::IsResourceName(good)) << good;
+  }
+  for (const char* bad : {"", "/abs", "a/../b", "..", "a//b", "a/", "a\\b", "a b", "./a"}) {
+    EXPECT_FALSE(tools::art::IsResourceName(bad)) << bad;
+  }
+}
+
+TEST(SpriteRenderer, MalformedShapesAreReportedNotDrawn) {
+  struct Case {
+    const char* shape;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"type": "blob"})", "unknown shape type"},
+      {R"({"type": "circle", "c": [4, 4]})", "positive radius"},
+      {R"({"type": "rect", "x": 0, "y": 0, "w": 4})", "\"h\" is missing"},
+      {R"({"type": "circle", "c": [4, 4], "r": 2, "fill": "red"})", "not a colour"},
+      {R"({"type": "circle", "c": [4, 4], "r": 2, "fill": {"linear": [0, 0, 1], "stops": []}})", "linear"},
+      {R"({"type": "ring", "c": [4, 4], "r": 2, "width": 5})", "ring"},
+      {R"({"type": "text", "c": [4, 4], "size": 6})", "\"text\""},
+      {R"({"type": "group", "shapes": [{"type": "circle", "c": "middle", "r": 1}]})", "[x, y]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    tools::art::SpriteDesc sprite;
+    sprite.name = "T";
+    sprite.width = sprite.height = 8;
+    sprite.shapes = Json::array({Json::parse(c.shape)});
+    std::string error;
+    EXPECT_EQ(tools::art::DrawSprite(sprite, error), nullptr);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace

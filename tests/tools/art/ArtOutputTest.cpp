@@ -1,0 +1,182 @@
+// The drawn art, read back from the resource folder: every picture the game looks up by name is
+// there, has the size its users lay out with, and shows something.
+#include "tests/tools/art/ArtImages.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using art_test::Coverage;
+using art_test::Height;
+using art_test::LoadResourcePng;
+using art_test::Width;
+
+struct Expected {
+  std::string name;
+  int width;
+  int height;
+};
+
+std::vector<Expected> LookedUpPictures() {
+  std::vector<Expected> out;
+  for (int d = 0; d <= 9; ++d) out.push_back({"Font/num" + std::to_string(d), 100, 128});
+  for (int n = 1; n <= 6; ++n) out.push_back({"UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_" + std::to_string(n), 220, 220});
+  for (const char* lane : {"Left", "Down", "Up", "Right"}) {
+    out.push_back({std::string("Game/Lanes/Note_") + lane + "/base", 128, 128});
+    out.push_back({std::string("Game/Lanes/Note_") + lane + "/pressed", 128, 128});
+  }
+  for (const char* count : {"3", "2", "1"}) out.push_back({std::string("Game/Countdown/") + count, 320, 320});
+  out.push_back({"Game/Countdown/go", 560, 320});
+  for (const char* tone : {"white", "yellow"}) {
+    for (const char* grade : {"perfect", "good", "miss"}) {
+      out.push_back({std::string("Game/Grade/") + tone + "/" + grade, 560, 180});
+    }
+  }
+  const std::vector<Expected> hud = {
+      {"Game/Hud/combo", 280, 90},          {"Game/Hud/heart_full", 96, 96},
+      {"Game/Hud/heart_empty", 96, 96},     {"Game/Hud/score_panel", 420, 120},
+      {"Game/Hud/time_panel", 240, 84},     {"Game/Hud/hp_panel", 280, 100},
+      {"Game/Hud/progress_frame", 660, 56}, {"Game/Hud/progress_fill", 640, 36},
+      {"Game/Hud/pause_on", 112, 112},      {"Game/Hud/pause_off", 112, 112},
+      {"Game/Hud/star_complete", 72, 72},   {"Game/Hud/star_incomplete", 72, 72},
+      {"Game/Effects/trigger_line", 1080, 40}, {"Game/Effects/miss_mask", 540, 960},
+  };
+  out.insert(out.end(), hud.begin(), hud.end());
+  return out;
+}
+
+nlohmann::json ReadJson(const std::string& name) {
+  std::ifstream in(art_test::ResourceDir() / (name + ".json"));
+  return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+TEST(ArtOutput, EveryLookedUpPictureExistsWithItsSizeAndIsNotBlank) {
+  for (const auto& expected : LookedUpPictures()) {
+    SCOPED_TRACE(expected.name);
+    const auto image = LoadResourcePng(expected.name);
+    ASSERT_NE(image, nullptr) << "missing";
+    EXPECT_EQ(Width(image), expected.width);
+    EXPECT_EQ(Height(image), expected.height);
+    const double coverage = Coverage(image);
+    EXPECT_GT(coverage, 0.03);
+  }
+}
+
+// The spawner indexes each image set by lane; head, body and end cap must sit at the indices of
+// its layout table, or a hold would show a head where its trail belongs.
+TEST(ArtOutput, NoteSetsFollowTheSpawnerIndexLayout) {
+  const auto sets = ReadJson("Game/Notes/sets");
+  ASSERT_TRUE(sets.is_object());
+  const Expected head{"", 128, 128}, body{"", 44, 64}, end{"", 44, 40};
+  struct Layout {
+    std::string set;
+    std::size_t count;
+    std::vector<std::pair<std::size_t, Expected>> slots;
+  };
+  std::vector<Layout> layouts;
+  Layout defaults{"sprites", 18, {{4, end}, {5, body}}};
+  for (std::size_t l = 0; l < 4; ++l) {
+    defaults.slots.push_back({l, head});
+    defaults.slots.push_back({6 + l, head});
+    defaults.slots.push_back({10 + 2 * l, body});
+    defaults.slots.push_back({11 + 2 * l, end});
+  }
+  layouts.push_back(defaults);
+  for (int k = 2; k <= 6; ++k) {
+    Layout skin{"sprites" + std::to_string(k), 12, {}};
+    for (std::size_t l = 0; l < 4; ++l) {
+      skin.slots.push_back({l, head});
+      skin.slots.push_back({4 + 2 * l, body});
+      skin.slots.push_back({5 + 2 * l, end});
+    }
+    layouts.push_back(skin);
+  }
+  Layout gold{"GoldSprites", 6, {{4, body}, {5, end}}};
+  Layout shadow{"ShadowNoteSprites", 12, {}};
+  for (std::size_t l = 0; l < 4; ++l) {
+    gold.slots.push_back({l, head});
+    shadow.slots.push_back({l, head});
+    shadow.slots.push_back({4 + l, body});
+    shadow.slots.push_back({8 + l, end});
+  }
+  layouts.push_back(gold);
+  layouts.push_back(shadow);
+
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.set);
+    ASSERT_TRUE(sets.contains(layout.set));
+    const auto& names = sets[layout.set];
+    ASSERT_EQ(names.size(), layout.count);
+    for (const auto& [index, shape] : layout.slots) {
+      const std::string name = names[index].get<std::string>();
+      SCOPED_TRACE(name);
+      const auto image = LoadResourcePng(name);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(Width(image), shape.width);
+      EXPECT_EQ(Height(image), shape.height);
+      EXPECT_GT(Coverage(image), 0.1);
+    }
+  }
+}
+
+bool SamePixels(const art_test::Image& a, const art_test::Image& b) {
+  if (Width(a) != Width(b) || Height(a) != Height(b)) return false;
+  const int stride = cairo_image_surface_get_stride(a.get());
+  return std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(b.get()),
+                     static_cast<std::size_t>(stride) * static_cast<std::size_t>(Height(a))) == 0;
+}
+
+// Each arrow skin of the shop must look different from the others, or choosing it changes nothing.
+TEST(ArtOutput, EveryArrowSkinHasItsOwnHeads) {
+  const auto sets = ReadJson("Game/Notes/sets");
+  ASSERT_TRUE(sets.is_object());
+  std::vector<art_test::Image> heads;
+  heads.push_back(LoadResourcePng(sets["sprites"][6].get<std::string>()));
+  for (int k = 2; k <= 6; ++k) heads.push_back(LoadResourcePng(sets["sprites" + std::to_string(k)][0].get<std::string>()));
+  for (std::size_t a = 0; a < heads.size(); ++a) {
+    ASSERT_NE(heads[a], nullptr);
+    for (std::size_t b = a + 1; b < heads.size(); ++b) EXPECT_FALSE(SamePixels(heads[a], heads[b])) << a << " " << b;
+  }
+}
+
+// Opaque mass along the pointing axis: the tip end of an arrow is thinner than its tail end.
+int PointingDirection(const art_test::Image& image, bool horizontal) {
+  const int w = Width(image), h = Height(image);
+  long first = 0, last = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (art_test::AlphaAt(image, x, y) < 230) continue;
+      const int along = horizontal ? x : y, size = horizontal ? w : h;
+      if (along < size / 4) ++first;
+      if (along >= size - size / 4) ++last;
+    }
+  }
+  return first < last ? -1 : 1;  // -1: points left or up, +1: right or down
+}
+
+TEST(ArtOutput, ArrowsPointTheirLanesWay) {
+  struct Lane {
+    const char* marker;
+    bool horizontal;
+    int direction;
+  };
+  const Lane lanes[4] = {{"Left", true, -1}, {"Down", false, 1}, {"Up", false, -1}, {"Right", true, 1}};
+  for (int lane = 0; lane < 4; ++lane) {
+    const std::string names[] = {"Game/Notes/default/" + std::to_string(lane) + "_note",
+                                 "Game/Notes/opponent/" + std::to_string(lane) + "_note",
+                                 std::string("Game/Lanes/Note_") + lanes[lane].marker + "/base"};
+    for (const auto& name : names) {
+      SCOPED_TRACE(name);
+      const auto image = LoadResourcePng(name);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(PointingDirection(image, lanes[lane].horizontal), lanes[lane].direction);
+    }
+  }
+}
+
+}  // namespace
