@@ -1,0 +1,87 @@
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/SpriteSheet.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using engine::SpriteSheet;
+using rendertest::SolidTexture;
+
+namespace {
+
+constexpr const char* kAtlas = R"({"frames": {
+  "left_note": {"x": 0, "y": 0, "w": 32, "h": 16, "pivotX": 0.5, "pivotY": 0.25},
+  "panel": {"x": 32, "y": 0, "w": 32, "h": 32, "border": [4, 5, 6, 7]}
+}})";
+
+class SpriteSheetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("vantu-render-sheet-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "Game" / "Atlas");
+    engine::Resources::SetRoot(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  /// Writes "<resource path>.png" (64 x 32) and "<resource path>.json" under the resource root.
+  void WriteSheet(const std::string& path, const std::string& atlas) {
+    auto texture = SolidTexture(64, 32, rendertest::kRed);
+    ASSERT_EQ(IMG_SavePNG(texture->surface(), (dir_ / (path + ".png")).c_str()), 0);
+    std::ofstream(dir_ / (path + ".json")) << atlas;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(SpriteSheetTest, FramesAreFoundByNameWithTheirRectPivotAndBorder) {
+  WriteSheet("Game/Atlas/notes", kAtlas);
+  auto sheet = SpriteSheet::Load("Game/Atlas/notes");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->sprites().size(), 2u);
+  auto note = sheet->Find("left_note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->rect.x, 0);
+  EXPECT_EQ(note->rect.w, 32);
+  EXPECT_EQ(note->rect.h, 16);
+  EXPECT_FLOAT_EQ(note->pivot.y, 0.25f);
+  EXPECT_FLOAT_EQ(note->worldSize().x, 0.32f);
+  EXPECT_EQ(note->texture, sheet->texture());
+  auto panel = sheet->Find("panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(panel->pivot.x, 0.5f);  // default pivot: the centre
+  EXPECT_EQ(panel->border.bottom, 5);
+  EXPECT_EQ(panel->border.top, 7);
+  EXPECT_EQ(sheet->Find("missing"), nullptr);
+
+  // The cache hands out the same sheet and its frames by "sheet#frame".
+  EXPECT_EQ(engine::SpriteCache::GetSheet("Game/Atlas/notes"), engine::SpriteCache::GetSheet("Game/Atlas/notes"));
+  EXPECT_EQ(engine::SpriteCache::GetSprite("Game/Atlas/notes#panel")->rect.x, 32);
+  auto whole = engine::SpriteCache::GetSprite("Game/Atlas/notes");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->rect.w, 64);
+  EXPECT_EQ(whole->name, "notes");
+}
+
+TEST_F(SpriteSheetTest, BrokenAtlasesAreRefused) {
+  const std::string broken[] = {
+      "{not json",
+      R"({"sprites": {}})",
+      R"({"frames": {"a": {"x": 0, "y": 0, "w": 65, "h": 8}}})",  // wider than the picture
+      R"({"frames": {"a": {"x": -1, "y": 0, "w": 8, "h": 8}}})",
+      R"({"frames": {"a": {"x": 0, "y": 0, "w": 0, "h": 8}}})",
+      R"({"frames": {"a": {"x": "0", "y": 0, "w": 8, "h": 8}}})",
+  };
+  auto texture = SolidTexture(64, 32, rendertest::kRed);
+  for (const std::string& atlas : broken) {
+    SCOPED_TRACE(atlas);
+    EXPECT_EQ(SpriteSheet::FromAtlas(texture, atlas, "broken"), nullptr);
+  }
+  EXPECT_EQ(SpriteSheet::Load("Game/Atlas/none"), nullptr);
+  EXPECT_EQ(engine::SpriteCache::GetSprite("Game/Atlas/none"), nullptr);
+}
+
+}  // namespace
