@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
@@ -572,7 +573,21 @@ void JsonSong::SetMusicBundle(MusicBundleSource source) { CurrentBundle() = std:
 
 const MusicBundleSource& JsonSong::MusicBundle() { return CurrentBundle(); }
 
+void JsonSong::Awake() {
+  if (Instance && Instance != this) {
+    Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  DontDestroyOnLoad(gameObject());
+}
+
+void JsonSong::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void JsonSong::Reset() {
+  Instance = nullptr;
   SectionsByChart().clear();
   eventdatadic.clear();
   CurrentBundle() = {};

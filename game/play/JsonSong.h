@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "game/content/SongData.h"
 #include "game/play/NoteData.h"
 
@@ -38,8 +39,13 @@ struct DifficultyTuning {
   float gap = 150;
 };
 
-class JsonSong {
+/// The reader's persistent singleton; the reading itself needs no instance, so tools read charts
+/// without a scene.
+class JsonSong : public engine::Component {
  public:
+  /// The first instance made; it survives scene loads. A later instance destroys its own object.
+  static inline JsonSong* Instance = nullptr;
+
   /// Reads the chart of the catalogue record `data` and its stage events; updates data.SongJsonName
   /// for the songs that read another chart than their own. Returns the error that stopped the read.
   static std::optional<ChartError> Jsonsong(SongData& data);
@@ -80,6 +86,10 @@ class JsonSong {
 
   /// Forgets every chart's sections, every event list and the bundle lookup (a fresh game).
   static void Reset();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace game

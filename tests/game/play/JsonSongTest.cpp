@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/SceneManager.h"
 #include "game/content/DataManager.h"
 #include "game/play/NoteObj.h"
 #include "tests/game/play/ChartFixtures.h"
@@ -307,6 +310,18 @@ TEST(JsonSongTest, AChartIsKeptUnderItsNameOnce) {
   SongData again = Song("1002");
   ASSERT_FALSE(JsonSong::ReadChartText(again, Chart(Section(true, "[2000,0,0]"))));
   EXPECT_EQ(Times(Notes("song-hard")), (std::vector<float>{1000}));
+}
+
+TEST(JsonSongTest, TheFirstReaderStaysAndLaterOnesRemoveThemselves) {
+  auto* first = engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
+  auto* second = engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
+  EXPECT_EQ(JsonSong::Instance, first);
+  EXPECT_TRUE(first->IsAlive());
+  EXPECT_FALSE(second->IsAlive());
+  EXPECT_EQ(first->gameObject()->scene(), engine::SceneManager::dontDestroyOnLoadScene());
+  engine::Object::Destroy(first->gameObject());
+  engine::Lifecycle::ProcessDestroyed();
+  EXPECT_EQ(JsonSong::Instance, nullptr);
 }
 
 }  // namespace
