@@ -34,6 +34,7 @@ size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
   if (size == 0) return 0;
   const size_t left = stream->bytes.size() - stream->offset;
   const size_t items = std::min(count, left / size);
+  if (items == 0) return 0;
   std::memcpy(out, stream->bytes.data() + stream->offset, items * size);
   stream->offset += items * size;
   return items;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -13,9 +16,38 @@ std::unique_ptr<AudioDevice>& Output() {
   return *output;
 }
 
+// Headless frames: the virtual device consumes the frame's unscaled time before anything reads
+// the clock (time scale 0 pauses the game, not the sound).
+struct HeadlessFeed {
+  const VirtualAudioDevice* device = nullptr;
+  double fedUntil = 0;  // unscaled engine time consumed so far
+};
+HeadlessFeed& Feed() {
+  static HeadlessFeed feed;
+  return feed;
+}
+
+void FeedHeadlessAudio() {
+  if (!Engine::headless()) return;
+  VirtualAudioDevice* device = AudioSystem::virtualDevice();
+  if (device == nullptr) device = &AudioSystem::OpenVirtualDevice();
+  HeadlessFeed& feed = Feed();
+  const double now = Time::unscaledTimeAsDouble();
+  if (device != feed.device) {
+    feed.device = device;
+    feed.fedUntil = now - Time::unscaledDeltaTime();  // a device new in this frame hears this frame
+  }
+  device->Advance(now - feed.fedUntil);
+  feed.fedUntil = now;
+}
+
+void InstallAudioSystem() { Engine::AddSystem(FramePhase::Input, [] { FeedHeadlessAudio(); }); }
+[[maybe_unused]] const bool kAudioSystemInstalled = Engine::RegisterInstaller(&InstallAudioSystem);
+
 void ResetAudio() {
   AudioSystem::CloseDevice();
   AudioSystem::mixer().StopAll();
+  Feed() = {};
 }
 VANTU_REGISTER_RESET(ResetAudio);
 
@@ -29,7 +61,12 @@ AudioMixer& AudioSystem::mixer() {
 bool AudioSystem::OpenSdlDevice(int bufferFrames) {
   CloseDevice();
   auto device = std::make_unique<SdlAudioDevice>(mixer());
-  if (!device->Open(bufferFrames)) return false;
+  if (!device->Open(bufferFrames)) {
+    // Without a sound card the game still needs a clock that runs in real time: SDL's silent driver.
+    Log::Warning("No audio output; playing on a silent device");
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!device->Open(bufferFrames)) return false;
+  }
   Output() = std::move(device);
   return true;
 }

@@ -11,11 +11,11 @@ class AudioSystem {
   /// The mixer of every AudioSource; made on first use, never destroyed.
   static AudioMixer& mixer();
 
-  /// Replaces the output with SDL's default device; false (and a log line) when none opens, and
-  /// the sources then hold their positions until a device is opened.
+  /// Replaces the output with SDL's default device, or SDL's silent driver when there is no sound
+  /// card (the clock still runs in real time); false and a log line when neither opens.
   static bool OpenSdlDevice(int bufferFrames = SdlAudioDevice::kDefaultBufferFrames);
-  /// Replaces the output with a virtual device that the headless driver advances with its clock;
-  /// the device lives until CloseDevice or the next Open.
+  /// Replaces the output with a virtual device; the device lives until CloseDevice or the next
+  /// Open. Headless frames open one themselves and advance it by each frame's unscaled time.
   static VirtualAudioDevice& OpenVirtualDevice();
   /// Closes the output, if any.
   static void CloseDevice();
