@@ -15,6 +15,7 @@ struct Item {
 TEST(ObjectPool, ReusesGivenBackObjectsAndKeepsPointersAcrossGrowth) {
   ObjectPool<Item> pool(2);
   Item* a = pool.Get();
+  ASSERT_NE(a, nullptr);
   a->value = 7;
   Item* b = pool.Get();
   Item* c = pool.Get();  // a second block; a and b stay where they are
