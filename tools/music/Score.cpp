@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -112,7 +113,16 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
   if (!ParseStepPattern(source, "kick", score.kick, error) || !ParseStepPattern(source, "snare", score.snare, error) ||
       !ParseStepPattern(source, "hat", score.hat, error) || !ParseStepPattern(source, "bass", score.bass, error))
     return std::nullopt;
+  if (score.name.empty() || score.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+    error = "song names are lower-case letters only, since they become file and bundle names";
+    return std::nullopt;
+  }
   score.output = source.value("output", "Songs/" + score.name);
+  const std::filesystem::path output(score.output);
+  if (output.is_absolute() || std::any_of(output.begin(), output.end(), [](const auto& part) { return part == ".."; })) {
+    error = "\"output\" must stay inside the resource folder";
+    return std::nullopt;
+  }
   score.mixed = source.value("mixed", false);
 
   std::map<std::string, Phrase> phrases;

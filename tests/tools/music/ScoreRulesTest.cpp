@@ -62,6 +62,15 @@ TEST(ScoreRules, ATempoWhoseGridMissesWholeMillisecondsIsRefused) {
   EXPECT_NE(Problem(source).find("whole millisecond"), std::string::npos);
 }
 
+TEST(ScoreRules, NamesAndOutputsStayInsideTheResourceFolder) {
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"name", "../escape"}, {"name", "Daybreak"}, {"output", "../../outside"}, {"output", "/tmp/x"}}) {
+    Json source = SmallScore("0/0/0", "0/0/0");
+    source[key] = value;
+    EXPECT_NE(Problem(source), "") << key << " = " << value;
+  }
+}
+
 TEST(ChartWriting, OneSectionPerBarWithEachDifficultysNotes) {
   std::string error;
   const auto score = ParseScore(SmallScore("0/0/0 1/1/2 1.5/2/4** 2/3/4~1 4/2/2*", "0/0/0 1/3/4~0.5"), error);
