@@ -23,18 +23,22 @@ using engine::kMixRate;
 
 // Errors of (clock step − frame step) over a run, in seconds.
 struct Deviation {
+  double sum = 0;
   double sumSquares = 0;
   double maxAbs = 0;
   long samples = 0;
   long backwards = 0;
   void Add(double clockStep, double frameStep) {
     const double error = clockStep - frameStep;
+    sum += error;
     sumSquares += error * error;
     maxAbs = std::max(maxAbs, std::abs(error));
     if (clockStep < 0) ++backwards;
     ++samples;
   }
   double Rms() const { return samples > 0 ? std::sqrt(sumSquares / static_cast<double>(samples)) : 0; }
+  /// The steady part of the error: a device that consumes frames slower than the wall clock.
+  double Mean() const { return samples > 0 ? sum / static_cast<double>(samples) : 0; }
 };
 
 struct Run {
@@ -52,8 +56,8 @@ void Print(const char* device, int fps, const Run& run) {
   // Below a microsecond the clock is exact up to rounding, and a ratio says nothing.
   const std::string ratio =
       run.clock.Rms() > 1e-6 ? std::to_string(std::lround(run.baseline.Rms() / run.clock.Rms())) + "x" : "exact";
-  std::printf("%-8s %4d  %8.4f %8.4f  %8.4f %8.4f  %7s  %5ld  %8.3f %8.3f\n", device, fps, run.clock.Rms() * 1e3,
-              run.clock.maxAbs * 1e3, run.baseline.Rms() * 1e3, run.baseline.maxAbs * 1e3, ratio.c_str(),
+  std::printf("%-8s %4d  %8.4f %8.4f %8.4f  %8.4f %8.4f  %7s  %5ld  %8.3f %8.3f\n", device, fps,
+              run.clock.Rms() * 1e3, run.clock.Mean() * 1e3, run.clock.maxAbs * 1e3, run.baseline.Rms() * 1e3, run.baseline.maxAbs * 1e3, ratio.c_str(),
               run.clock.backwards, run.clockSeconds, run.wallSeconds);
 }
 
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
   const auto clip = engine::AudioClip::FromSamples(std::vector<float>(frames, 0.0f), 1, kMixRate, "silence");
 
   std::printf("song clock vs frame step, %.0f s per run; ms; baseline = buffer-granular clock (480 frames)\n", seconds);
-  std::printf("%-8s %4s  %8s %8s  %8s %8s  %7s  %5s  %8s %8s\n", "device", "fps", "rms", "max", "base rms", "base max",
+  std::printf("%-8s %4s  %8s %8s %8s  %8s %8s  %7s  %5s  %8s %8s\n", "device", "fps", "rms", "mean", "max", "base rms",
+              "base max",
               "ratio", "back", "clock s", "wall s");
   for (int fps : {60, 240}) Print("virtual", fps, OnVirtualDevice(clip, fps, seconds));
   for (int fps : {60, 240}) Print("dummy", fps, OnSdlDummy(clip, fps, seconds));
