@@ -4,7 +4,8 @@
 // tween's own options (ease, delay, loops) before adding it; its handle then only answers IsActive.
 // Killing a tween that is in a sequence kills the sequence. Tweens in a sequence read their start
 // value when the timeline first reaches them and keep it over the sequence's loops. Sequences do not
-// nest, and a tween in a sequence plays its loops a finite number of times (forever counts as once).
+// nest, and a tween in a sequence plays its loops a finite number of times (forever counts as once);
+// its OnUpdate and OnComplete run as the timeline plays it forward, its OnStepComplete never.
 #include "engine/tween/Tween.h"
 
 namespace engine {
