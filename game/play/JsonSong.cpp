@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -72,26 +73,40 @@ std::optional<double> NumberOf(const Json& value) {
   return number;
 }
 
-float FloatAt(const Json& value, const std::string& member) {
+// Where a value sits: its path as text, or a function that makes the text (only met on failure,
+// so the per-note path never formats one).
+template <class Where>
+std::string PathOf(const Where& where) {
+  if constexpr (std::is_invocable_v<const Where&>) {
+    return where();
+  } else {
+    return std::string(where);
+  }
+}
+
+template <class Where>
+float FloatAt(const Json& value, const Where& where) {
   const auto number = NumberOf(value);
-  if (!number) Fail(member, "does not parse as a number");
+  if (!number) Fail(PathOf(where), "does not parse as a number");
   const auto single = static_cast<float>(*number);
-  if (!std::isfinite(single)) Fail(member, "is not a finite number");
+  if (!std::isfinite(single)) Fail(PathOf(where), "is not a finite number");
   return single;
 }
 
-int IntAt(const Json& value, const std::string& member) {
+template <class Where>
+int IntAt(const Json& value, const Where& where) {
   const auto number = NumberOf(value);
   if (!number || *number != std::trunc(*number) || *number < std::numeric_limits<int>::min() ||
       *number > std::numeric_limits<int>::max())
-    Fail(member, "does not parse as an integer");
+    Fail(PathOf(where), "does not parse as an integer");
   return static_cast<int>(*number);
 }
 
-std::string TextAt(const Json& value, const std::string& member) {
+template <class Where>
+std::string TextAt(const Json& value, const Where& where) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number()) return value.dump();
-  Fail(member, "is not a text");
+  Fail(PathOf(where), "is not a text");
 }
 
 const Json& Require(const Json& object, std::string_view key, const std::string& base) {
@@ -223,6 +238,16 @@ class ChartRead {
   }
 
   void WalkSections(const Json& sections) {
+    std::size_t total = 0;
+    for (const Json& section : sections)
+      if (const auto entries = section.find("entries"); section.is_object() && entries != section.end())
+        total += entries->size();
+    for (Side* side : {&player_, &opponent_}) {
+      side->notes.reserve(total);
+      side->times.reserve(total);
+    }
+    if (variant_ == Variant::Normal) shared_.times.reserve(total);
+
     std::size_t position = 0;  // an entry's place in the whole chart
     for (std::size_t s = 0; s < sections.size(); ++s) {
       const Json& section = sections[s];
@@ -246,13 +271,13 @@ class ChartRead {
   };
 
   void ReadEntry(const SectionRead& s, const Json& entry, std::size_t e, std::size_t position) {
-    const std::string where = At(Dot(s.base, "entries"), e);
-    if (!entry.is_array() || entry.size() < 3) Fail(where, "is not an array of at least three elements");
-    if (variant_ == Variant::Glyph && entry[2].is_string()) return ReadEventEntry(entry, where);
+    const auto where = [&] { return At(Dot(s.base, "entries"), e); };
+    if (!entry.is_array() || entry.size() < 3) Fail(where(), "is not an array of at least three elements");
+    if (variant_ == Variant::Glyph && entry[2].is_string()) return ReadEventEntry(entry, where());
 
-    const float time = FloatAt(entry[0], At(where, 0));
-    const int lane = IntAt(entry[1], At(where, 1));
-    const float hold = FloatAt(entry[2], At(where, 2));
+    const float time = FloatAt(entry[0], [&] { return At(where(), 0); });
+    const int lane = IntAt(entry[1], [&] { return At(where(), 1); });
+    const float hold = FloatAt(entry[2], [&] { return At(where(), 2); });
     if (lane < 0 || lane > 7) return;  // no such lane on either half
     if (variant_ == Variant::Normal && lane > 3) return;
     if (variant_ == Variant::Glyph && time <= 0) return;

@@ -1,0 +1,100 @@
+// Reading a chart of 20 000 notes at each difficulty, against parsing the same text into a JSON
+// tree alone (the baseline, measured in the same run). Prints median times and their ratio.
+//   bench_chart_read [repetitions]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "game/content/DataManager.h"
+#include "game/play/JsonSong.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sections of 16 entries, the sides taking turns, notes 90 to 200 ms apart with a few holds, so
+// every difficulty thins a different share.
+std::string MakeChart(int notes) {
+  std::mt19937 random(7);
+  std::string text = R"({"song":{"song":"Bench","bpm":150,"speed":2.4,"notes":[)";
+  double time = 1000;
+  for (int n = 0, section = 0; n < notes; ++section) {
+    text += section ? ",{" : "{";
+    text += std::string("\"playerSection\":") + (section % 2 ? "true" : "false") + ",\"entries\":[";
+    for (int e = 0; e < 16 && n < notes; ++e, ++n) {
+      time += 90 + static_cast<int>(random() % 111);
+      const int hold = random() % 8 == 0 ? 160 + static_cast<int>(random() % 400) : 0;
+      text += (e ? ",[" : "[") + std::to_string(time) + "," + std::to_string(random() % 4) + "," +
+              std::to_string(hold) + "]";
+    }
+    text += "]}";
+  }
+  return text + "]}}";
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+template <class Work>
+double TimeMs(Work work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  const std::string chart = MakeChart(20000);
+  const char* const difficulties[] = {"-easy", "", "-hard"};
+
+  // The baseline and the reads take turns, so a change of machine load touches both alike.
+  std::vector<double> parse;
+  std::vector<double> read[3];
+  std::size_t kept[3] = {};
+  for (int i = 0; i < repetitions; ++i) {
+    parse.push_back(TimeMs([&] {
+      const auto tree = nlohmann::json::parse(chart);
+      if (!tree.is_object()) std::abort();
+    }));
+    for (int d = 0; d < 3; ++d) {
+      engine::ResetRegistry::ResetAll();
+      game::SongData song;
+      song.SongID = "1002";
+      song.SongName = "bench";
+      song.Difficulty = difficulties[d];
+      song.SongJsonName = song.SongName + song.Difficulty;
+      song.SongScene = "scene1";
+      std::optional<game::ChartError> error;
+      read[d].push_back(TimeMs([&] { error = game::JsonSong::ReadChartText(song, chart); }));
+      if (error) {
+        std::fprintf(stderr, "%s\n", error->Message().c_str());
+        return 1;
+      }
+      kept[d] = game::DataManager::SongMainDic.at(song.SongJsonName)->SongDic.size();
+    }
+  }
+
+  const double baseline = Median(parse);
+  std::printf("chart of 20000 notes, %zu bytes, median of %d runs\n", chart.size(), repetitions);
+  std::printf("%-22s %8.2f ms\n", "json parse (baseline)", baseline);
+  for (int d = 0; d < 3; ++d) {
+    const double ms = Median(read[d]);
+    const std::string label = std::string("read ") + (*difficulties[d] ? difficulties[d] + 1 : "normal");
+    std::printf("%-22s %8.2f ms  %5.2fx parse  (%zu notes kept)\n", label.c_str(), ms, ms / baseline, kept[d]);
+  }
+  return 0;
+}
