@@ -9,28 +9,13 @@ namespace engine {
 
 /// Calls `action` once after `seconds` of scaled time (frozen while the time scale is 0);
 /// 0 calls it on the next frame.
-inline Routine DelayCall(Callback<void()> action, float seconds) {
-  co_await Wait(seconds);
-  action();
-}
-
+Routine DelayCall(Callback<void()> action, float seconds);
 /// Calls `action` once after `seconds` of unscaled time.
-inline Routine DelayCallRealtime(Callback<void()> action, float seconds) {
-  co_await WaitRealtime(seconds);
-  action();
-}
-
-/// Tests `predicate` once per frame (from the next frame on) and calls `action` on the first frame it
-/// is true.
-inline Routine DelayCallUntil(Callback<void()> action, Callback<bool()> predicate) {
-  co_await Until([&predicate] { return predicate(); });
-  action();
-}
-
+Routine DelayCallRealtime(Callback<void()> action, float seconds);
+/// Tests `predicate` once per frame (from the next frame on) and calls `action` on the first frame
+/// it is true.
+Routine DelayCallUntil(Callback<void()> action, Callback<bool()> predicate);
 /// Calls `action` at the end of the current frame, after rendering.
-inline Routine DelayCallEndOfFrame(Callback<void()> action) {
-  co_await EndOfFrame();
-  action();
-}
+Routine DelayCallEndOfFrame(Callback<void()> action);
 
 }  // namespace engine

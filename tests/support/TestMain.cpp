@@ -1,4 +1,4 @@
-// Every test program's main: each test starts from fresh class-wide state.
+// Every test program's main: each test starts from fresh class-wide state and leaves none behind.
 #include <gtest/gtest.h>
 
 #include "engine/core/ResetRegistry.h"
@@ -6,6 +6,9 @@
 namespace {
 class FreshState : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { engine::ResetRegistry::ResetAll(); }
+  // Again at the end, so objects a test leaves behind are freed before the program exits (the
+  // leak checker of sanitizer runs would report them).
+  void OnTestEnd(const testing::TestInfo&) override { engine::ResetRegistry::ResetAll(); }
 };
 }  // namespace
 
