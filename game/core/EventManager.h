@@ -45,7 +45,8 @@ class ListenerTable {
 
   /// Removes every entry of `owner` under every event; lists that become empty stay.
   static void RemoveListener(engine::Weak<engine::Component> owner) {
-    for (auto& [event, list] : Listeners()) std::erase_if(list, [&](const ListenerInfo& i) { return i.owner == owner; });
+    for (auto& [event, list] : Listeners())
+      std::erase_if(list, [&](const ListenerInfo& i) { return i.owner == owner; });
   }
 
   /// Removes the entries of `owner` under `eventName` only. False (and an error logged) when the

@@ -256,8 +256,8 @@ class ChartRead {
       const Json& entries = RequireArray(section, "entries", base);
       sections_.push_back(BPMData{entries.empty()});
       if (entries.empty()) continue;
-      SectionRead read{section, base, entries.size(), BoolAt(Require(section, "playerSection", base), Dot(base, "playerSection")),
-                       OptionalBool(section, "altPose", base)};
+      const bool playerSection = BoolAt(Require(section, "playerSection", base), Dot(base, "playerSection"));
+      const SectionRead read{section, base, entries.size(), playerSection, OptionalBool(section, "altPose", base)};
       for (std::size_t e = 0; e < entries.size(); ++e, ++position) ReadEntry(read, entries[e], e, position);
     }
   }
@@ -321,7 +321,8 @@ class ChartRead {
     if (kind == "ShadowNote") note.ShadowNote = true;
     else if (kind == "GoldNote") note.GoldNote = true;
     else if (kind == "Alt Animation") note.Note_Altanmi = true;
-    else if (kind == "Mate Sing") (IsAnyOf(data_.SongID, {"1192", "1194"}) ? note.Note_Altanmi_Togethe : note.SceondHeroNote) = true;
+    else if (kind == "Mate Sing" && IsAnyOf(data_.SongID, {"1192", "1194"})) note.Note_Altanmi_Togethe = true;
+    else if (kind == "Mate Sing") note.SceondHeroNote = true;
   }
 
   void ApplyMateSection(NoteData& note, const SectionRead& s) const {
@@ -381,8 +382,9 @@ class ChartRead {
         notes[k].Listindex = static_cast<int>(k);
         present->push_back(k);
       }
+      const NoteData& note = notes[k];
       const NoteData& next = notes[k + 1];
-      if (next.Note_Reach - notes[k].Note_Reach < gap || next.Note_Reach < notes[k].Note_Reach + notes[k].Note_Continued)
+      if (next.Note_Reach - note.Note_Reach < gap || next.Note_Reach < note.Note_Reach + note.Note_Continued)
         removed[k + 1] = true;
     }
     std::vector<std::size_t> positionOf(notes.size(), 0);
@@ -406,8 +408,8 @@ class ChartRead {
   void Register(std::vector<SongData> rows) { registered_.emplace_back(data_.SongID, std::move(rows)); }
 
   void ReadEvents(const Json& chartRoot) {
-    if (id_ == 1033 || std::find(JsonSong::EvenSongId.begin(), JsonSong::EvenSongId.end(), id_) != JsonSong::EvenSongId.end())
-      ReadTypedEvents();
+    const auto& typed = JsonSong::EvenSongId;
+    if (id_ == 1033 || std::find(typed.begin(), typed.end(), id_) != typed.end()) ReadTypedEvents();
     if (JsonSong::NeedJsonEventSong(data_)) Register(NamedEventsOf(chartRoot));
     if (JsonSong::CheckEvent(data_)) {
       if (JsonSong::NeedJsonEventSong_1(data_)) ReadTagEvents();
@@ -442,7 +444,8 @@ class ChartRead {
       row.startTime = FloatAt(Require(item, "startTime", where), Dot(where, "startTime"));
       if (shifted) {
         row.startTime += 4000;
-        if (data_.SongScene == "scene37" && (row.startTime == 85800.0f || row.startTime == 86400.7f)) row.startTime += 500;
+        const bool late = row.startTime == 85800.0f || row.startTime == 86400.7f;
+        if (data_.SongScene == "scene37" && late) row.startTime += 500;
       }
       const Json& end = Require(item, "endTime", where);
       if (!(end.is_string() && end.get_ref<const std::string&>().empty())) {
