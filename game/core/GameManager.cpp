@@ -1,0 +1,33 @@
+#include "game/core/GameManager.h"
+
+#include "engine/core/ResetRegistry.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<GameManager>& Slot() {
+  static std::unique_ptr<GameManager> instance;
+  return instance;
+}
+}  // namespace
+
+GameManager& GameManager::Instance() {
+  std::unique_ptr<GameManager>& slot = Slot();
+  if (!slot) slot = std::make_unique<GameManager>();
+  return *slot;
+}
+
+void GameManager::GameStop() { IsPlay = false; }
+void GameManager::GameResume() { IsPlay = true; }
+
+void GameManager::Reset() {
+  Slot().reset();
+  IsPlay = false;
+}
+
+namespace {
+void ResetGameManager() { GameManager::Reset(); }
+}  // namespace
+VANTU_REGISTER_RESET(ResetGameManager);
+
+}  // namespace game

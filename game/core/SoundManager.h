@@ -1,0 +1,46 @@
+#pragma once
+// Music and voices of a run. The instrumental track's position is the song clock: every chart time
+// is measured against it. A persistent singleton: the first instance survives scene loads.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "game/content/SongData.h"
+
+namespace game {
+
+class SoundManager : public engine::Component {
+ public:
+  /// The first instance made; later instances destroy their own object.
+  static inline SoundManager* instance = nullptr;
+  /// The music of the current run has been started.
+  static inline bool IsPlaying = false;
+
+  engine::AudioSource* GameAudio = nullptr;  ///< the voices track: the first source on the object
+  engine::AudioSource* BgmAudio = nullptr;   ///< the instrumental track: the second source
+  std::shared_ptr<SongData> data;            ///< song of the current run
+  std::string songname;                      ///< its chart name
+
+  /// Plays both tracks from their current position.
+  void StartBgSound();
+  /// Pauses both tracks (the clock stops), then posts GamePause.
+  void StopBgSound();
+  /// Resumes both tracks, then posts GameResume.
+  void ResumeBgSound();
+  /// Takes the run's clips for `song` (built-in for stage "scene1", else from its music bundle).
+  void ReplaceSong(const std::shared_ptr<SongData>& song);
+  /// Moves both tracks to `seconds`.
+  void SetSongTime(double seconds);
+
+  /// The song clock in ms: the instrumental position × 1000; 0 without a manager or source.
+  static double SongTimeMs();
+  /// The song clock in s; 0 without a manager or source.
+  static double SongTime();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace game
