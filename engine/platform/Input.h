@@ -1,0 +1,84 @@
+#pragma once
+// Keyboard, mouse and touch, frame by frame. SDL's events (while a window is open) and scripted
+// events go into one queue; the Input phase of each frame takes the queue in order, so a press and
+// a release queued for the same frame are both seen, and the UI receives every pointer step.
+// Positions are screen pixels of the game's 9:16 content (origin top-left, y down).
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class PointerAction : std::uint8_t { Down, Move, Up };
+
+/// One step of one pointer: the mouse's left button (id Input::kMousePointerId) or a finger (id 0,
+/// 1, ... in the order fingers touched, the lowest free id first).
+struct PointerInput {
+  PointerAction action = PointerAction::Move;
+  int pointerId = 0;
+  Vec2 position;
+};
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  Vec2 deltaPosition;  ///< moved this frame, screen pixels
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  static constexpr int kMousePointerId = -1;
+  static constexpr int kMaxTouches = 10;
+
+  /// Keys by SDL key name ("Escape", "F2", "Space", "a"); unknown names are never pressed.
+  /// Down and Up hold for the frame the key went down or up; GetKey while it is held.
+  static bool GetKeyDown(std::string_view name);
+  static bool GetKey(std::string_view name);
+  static bool GetKeyUp(std::string_view name);
+  /// The same by SDL key code (SDL_Keycode).
+  static bool GetKeyDown(std::int32_t keycode);
+  static bool GetKey(std::int32_t keycode);
+  static bool GetKeyUp(std::int32_t keycode);
+
+  /// Mouse position in screen pixels (the last one seen).
+  static Vec2 mousePosition();
+  /// Mouse buttons: 0 left, 1 right, 2 middle.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+
+  /// Fingers on the screen this frame, including those lifted this frame (phase Ended).
+  static int touchCount();
+  /// The touch at `index` (0 .. touchCount() - 1); a default touch outside that range.
+  static Touch GetTouch(int index);
+
+  /// This frame's pointer steps in the order they happened. Valid until the next frame.
+  static std::span<const PointerInput> pointerEvents();
+
+  /// Scripted input, queued for the next Input phase exactly like SDL's events. Pointer id
+  /// kMousePointerId drives the mouse's left button; ids from 0 drive fingers.
+  static void InjectPointerDown(int pointerId, Vec2 screen);
+  static void InjectPointerMove(int pointerId, Vec2 screen);
+  static void InjectPointerUp(int pointerId, Vec2 screen);
+  /// Keys by SDL key name; false (and nothing queued) for an unknown name.
+  static bool InjectKeyDown(std::string_view name);
+  static bool InjectKeyUp(std::string_view name);
+  /// Down and up within one frame.
+  static bool InjectKeyPress(std::string_view name);
+
+  /// How window coordinates (as SDL's mouse events give them) become screen pixels; the UI module
+  /// sets the window renderer's mapping. Identity until set; kept across engine resets.
+  static void SetWindowToScreen(Callback<Vec2(Vec2)> map);
+
+  /// Takes the queue for this frame: the Input phase calls it; later calls in the same frame do
+  /// nothing. Reads SDL's events while SDL video runs and the engine is not headless.
+  static void BeginFrame();
+};
+
+}  // namespace engine
