@@ -1,0 +1,47 @@
+#pragma once
+// The note pools of the game scene, one per note template, found by the template's name. The
+// first instance is `instance`; a later one destroys its own object.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/play/Pool.h"
+
+namespace game {
+
+class NoteObj;
+
+class NotePool : public engine::Component {
+ public:
+  static inline NotePool* instance = nullptr;
+  /// The pools by their template's name; filled when the pool object starts.
+  static std::map<std::string, Pool*, std::less<>> dictionary;
+
+  /// One pool per template, set up in the scene (or by the prefab's "NoteProjectPool" list).
+  std::vector<Pool> NoteProjectPool;
+
+  /// A note of `prefab`'s pool, activated and reset; null (and an error) for an unknown template.
+  NoteObj* Release(const engine::GameObject* prefab);
+  /// Puts a note back into the pool named by its object's name less the 7-character "(Clone)".
+  void ReturnPool(NoteObj* note);
+
+  /// The template loaded from the prefab at a resource path ("Prefabs/notes/0"), made once per
+  /// path as an inactive child of this object named as the prefab's root. Null when unreadable.
+  engine::GameObject* LoadTemplate(std::string_view prefabPath);
+
+  /// Registers the component's prefab factory; returns true.
+  static bool RegisterFactory();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  std::map<std::string, engine::GameObject*, std::less<>> templates_;  // by prefab path
+};
+
+}  // namespace game
