@@ -1,0 +1,64 @@
+#include "game/core/AudioManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ResetRegistry.h"
+#include "game/content/SaveData.h"
+#include "game/core/MusicName.h"
+
+namespace game {
+
+namespace {
+constexpr float kEffectVolume = 0.7f;
+void ResetAudioManager() { AudioManager::Instance = nullptr; }
+}  // namespace
+VANTU_REGISTER_RESET(ResetAudioManager);
+
+void AudioManager::Awake() {
+  if (Instance && Instance != this) {
+    Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  DontDestroyOnLoad(gameObject());
+}
+
+void AudioManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void AudioManager::PlaySound(std::string_view name, bool isRePlay, bool isLoop) {
+  if (!turnSound) return;
+  auto found = audioDict.find(name);
+  if (found == audioDict.end()) {
+    engine::AudioSource* source = gameObject()->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::LoadClip("Sounds/" + std::string(name)));
+    source->SetVolume(kEffectVolume);
+    found = audioDict.emplace(std::string(name), source).first;
+  }
+  engine::AudioSource* source = found->second;
+  source->SetLoop(isLoop);
+  if (SaveData::Instance().soundSwitch && (!source->isPlaying() || isRePlay)) source->Play();
+}
+
+void AudioManager::StopSound(std::string_view name) {
+  const auto found = audioDict.find(name);
+  if (found != audioDict.end()) found->second->Stop();
+}
+
+void AudioManager::PlayBGM() {
+  if (!turnBGM) return;
+  if (!BGM) {
+    BGM = gameObject()->AddComponent<engine::AudioSource>();
+    BGM->SetClip(engine::LoadClip("Sounds/" + std::string(MusicName::BGM)));
+  }
+  if (!BGM->isPlaying() && SaveData::Instance().musicSwitch) {
+    BGM->SetLoop(true);
+    BGM->Play();
+  }
+}
+
+void AudioManager::StopBGM() {
+  if (BGM) BGM->Stop();
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "game/core/SoundManager.h"
+
+#include <vector>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameManager.h"
+#include "game/play/BigBox.h"
+#include "game/play/NoteObj.h"
+
+namespace game {
+
+namespace {
+void ResetSoundManager() {
+  SoundManager::instance = nullptr;
+  SoundManager::IsPlaying = false;
+}
+VANTU_REGISTER_RESET(ResetSoundManager);
+
+// A clip of the loaded music bundle `bundleName`; null (and a warning) when it is not loaded.
+std::shared_ptr<const engine::AudioClip> BundleClip(const std::string& bundleName, std::string_view asset) {
+  for (const std::shared_ptr<engine::AssetBundle>& bundle : engine::AssetBundle::GetAllLoadedAssetBundles())
+    if (bundle->name() == bundleName) return bundle->LoadAsset<const engine::AudioClip>(asset);
+  engine::Log::Warning("Failed to load AssetBundle: " + bundleName);
+  return nullptr;
+}
+}  // namespace
+
+void SoundManager::Awake() {
+  if (instance && instance != this) {
+    Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  DontDestroyOnLoad(gameObject());
+
+  std::vector<engine::AudioSource*> sources;
+  gameObject()->GetComponents(sources);
+  while (sources.size() < 2) sources.push_back(gameObject()->AddComponent<engine::AudioSource>());
+  GameAudio = sources[0];
+  BgmAudio = sources[1];
+
+  using SongBus = EventManager<MainSceneEvent, std::shared_ptr<SongData>>;
+  SongBus::AddListener(MainSceneEvent::ToGame, this,
+                       [this](engine::Component*, const std::shared_ptr<SongData>& song) { ReplaceSong(song); });
+  EventManager<GameSceneEvent>::AddListener(GameSceneEvent::SoundStart, this, [this](engine::Component*) {
+    StartBgSound();
+    IsPlaying = true;
+    BigBox::ISMOVE = true;
+  });
+  EventManager<GameSceneEvent, NoteObj*>::AddListener(
+      GameSceneEvent::MissBack, this, [this](engine::Component*, NoteObj* const& note) {
+        if (note) SetSongTime(note->Note_Reach / 1000.0);
+      });
+}
+
+void SoundManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void SoundManager::StartBgSound() {
+  // A paused track resumes; a stopped one plays from the position set on it (0 when none was).
+  for (engine::AudioSource* source : {GameAudio, BgmAudio}) {
+    if (!source || source->isPlaying()) continue;
+    source->UnPause();
+    if (!source->isPlaying()) source->Play();
+  }
+}
+
+void SoundManager::StopBgSound() {
+  if (GameAudio) GameAudio->Pause();
+  if (BgmAudio) BgmAudio->Pause();
+  EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::GamePause, this);
+}
+
+void SoundManager::ResumeBgSound() {
+  if (GameAudio) GameAudio->UnPause();
+  if (BgmAudio) BgmAudio->UnPause();
+  EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::GameResume, this);
+}
+
+void SoundManager::ReplaceSong(const std::shared_ptr<SongData>& song) {
+  data = song;
+  songname = song ? song->SongJsonName : std::string();
+  if (songname.empty() || !GameManager::IsPlay || !GameAudio || !BgmAudio) return;
+  std::shared_ptr<const engine::AudioClip> vocals, instrumental;
+  if (song->SongScene == "scene1") {
+    vocals = engine::LoadClip("Songs/" + song->SongName + "/Vocals");
+    instrumental = engine::LoadClip("Songs/" + song->SongName + "/Instrumental");
+  } else {
+    const std::string bundle = song->SongScene + "_" + song->SongName + "_music";
+    vocals = BundleClip(bundle, "Vocals.ogg");
+    instrumental = BundleClip(bundle, "Instrumental.ogg");
+  }
+  GameAudio->Stop();
+  BgmAudio->Stop();
+  GameAudio->SetClip(std::move(vocals));
+  BgmAudio->SetClip(std::move(instrumental));
+}
+
+void SoundManager::SetSongTime(double seconds) {
+  if (GameAudio) GameAudio->SetTime(seconds);
+  if (BgmAudio) BgmAudio->SetTime(seconds);
+}
+
+double SoundManager::SongTime() {
+  return instance && instance->BgmAudio ? instance->BgmAudio->time() : 0.0;
+}
+
+double SoundManager::SongTimeMs() { return SongTime() * 1000.0; }
+
+}  // namespace game

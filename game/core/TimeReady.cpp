@@ -1,0 +1,77 @@
+#include "game/core/TimeReady.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/Time.h"
+#include "game/core/AudioManager.h"
+#include "game/core/DelayToInvoke.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/MusicName.h"
+
+namespace game {
+
+namespace {
+void ResetTimeReady() { TimeReady::times = GameConfig::ReadyTime; }
+VANTU_REGISTER_RESET(ResetTimeReady);
+
+constexpr std::string_view kCountSounds[] = {MusicName::count3, MusicName::count2, MusicName::count1,
+                                             MusicName::countGo};
+}  // namespace
+
+void TimeReady::Awake() {
+  ReadtImg = gameObject()->GetComponent<engine::SpriteRenderer>();
+  EventManager<GameSceneEvent>::AddListener(GameSceneEvent::LoginNote, this, [this](engine::Component*) { Begin(); });
+}
+
+void TimeReady::Begin() {
+  times = GameConfig::ReadyTime;
+  pictureShown_ = true;
+  if (ReadtImg) ReadtImg->SetEnabled(true);
+  GameConfig::LoginNote = true;
+  for (int second = 0; second < 4; ++second)
+    StartRoutine(DelayToInvoke::DelayToInvokeDo([this, second] { Step(second); }, static_cast<float>(second)));
+}
+
+void TimeReady::Step(int second) {
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(kCountSounds[second], true, false);
+  switch (second) {
+    case 0:
+      ShowPicture(Time3, true);
+      break;
+    case 1:
+      ShowPicture(Time3, false);
+      break;
+    case 2:
+      ShowPicture(Time2, false);
+      // From here the notes are fully visible, except in the song that fades them in itself.
+      if (GameManager::Instance().curSong->SongID != "1098")
+        EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::HudFadeNote, this, 1.0f);
+      break;
+    default:
+      ShowPicture(Time1, false);
+      break;
+  }
+}
+
+void TimeReady::ShowPicture(const std::shared_ptr<engine::Sprite>& sprite, bool opaque) {
+  if (!ReadtImg) return;
+  ReadtImg->sprite = sprite;
+  if (opaque) ReadtImg->color = engine::Color::White();
+}
+
+void TimeReady::Update() {
+  if (!GameConfig::LoginNote) return;
+  times -= engine::Time::deltaTime();
+  if (times > 0 || !pictureShown_) return;
+  pictureShown_ = false;
+  if (ReadtImg) {
+    ReadtImg->SetEnabled(false);
+    ReadtImg->color.a = 0;
+  }
+  StartRoutine(DelayToInvoke::DelayToInvokeDo(
+      [this] { EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::SoundStart, this); }, 0.0f));
+}
+
+}  // namespace game
