@@ -1,0 +1,45 @@
+#pragma once
+// Component types by name, so a prefab names types and never code. Each type registers a factory
+// that adds the component to an object and reads its fields from the prefab's JSON. The engine's
+// own types (SpriteRenderer, TextRenderer, Camera, AudioSource, BoxCollider2D, Rigidbody2D) are
+// registered before the first lookup; game components register theirs in their own .cpp file:
+//
+//   VANTU_COMPONENT(NoteTrigger, "NoteTrigger", [](engine::GameObject& o, engine::PrefabFields& f)
+//                   -> engine::Component* { auto* c = o.AddComponent<NoteTrigger>(); ...; return c; });
+//
+// Registrations are made once per program and are not undone by the reset of class-wide state.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class PrefabFields;
+
+/// Adds a component of its type to `object` and reads `fields` into it; null on failure (after
+/// fields.Fail says why).
+using ComponentFactory = Component* (*)(GameObject& object, PrefabFields& fields);
+
+class ComponentRegistry {
+ public:
+  /// Registers the factory of a type name; returns true. A name registered already keeps its first
+  /// factory (error line).
+  static bool Register(std::string_view type, ComponentFactory factory);
+  /// The factory of a type name, or null when none is registered.
+  static ComponentFactory Find(std::string_view type);
+  /// Every registered type name, sorted.
+  static std::vector<std::string> TypeNames();
+};
+
+namespace detail {
+/// Registers the engine's own component types (ComponentRegistryEngine.cpp).
+void RegisterEngineComponents();
+}  // namespace detail
+
+}  // namespace engine
+
+/// Registers a component factory at static initialisation, once per program.
+#define VANTU_COMPONENT(id, name, factory) \
+  [[maybe_unused]] static const bool vantu_component_##id = ::engine::ComponentRegistry::Register(name, factory)
