@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/PrefabFields.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -224,5 +226,38 @@ bool NoteEntrance::LoadImageSets(std::string_view resourcePath) {
   }
   return ok;
 }
+
+namespace {
+/// Four strings of a field, by lane.
+bool ReadLanes(engine::PrefabFields& fields, const char* key, std::array<std::string, 4>& out) {
+  const nlohmann::json& list = fields.Raw(key);
+  if (list.is_null()) return true;
+  if (!list.is_array() || list.size() != 4) {
+    fields.Fail(std::string(key) + " is not a list of four paths, by lane");
+    return false;
+  }
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    if (!list[lane].is_string()) {
+      fields.Fail(std::string(key) + " holds something that is not a path");
+      return false;
+    }
+    out[lane] = list[lane].get_ref<const std::string&>();
+  }
+  return true;
+}
+
+// {"type": "NoteEntrance", "NoteBtnPos": [4 scene paths], "Note": [4 prefab paths],
+//  "BigBox": scene path, "ImageSets": "Game/Notes/sets"}
+engine::Component* MakeNoteEntrance(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* spawner = object.AddComponent<NoteEntrance>();
+  if (!spawner) return nullptr;
+  if (!ReadLanes(fields, "NoteBtnPos", spawner->noteBtnPosPaths) || !ReadLanes(fields, "Note", spawner->notePrefabPaths))
+    return nullptr;
+  fields.Read("BigBox", spawner->bigBoxPath);
+  fields.Read("ImageSets", spawner->imageSetsPath);
+  return spawner;
+}
+}  // namespace
+VANTU_COMPONENT(NoteEntrance, "NoteEntrance", &MakeNoteEntrance);
 
 }  // namespace game

@@ -53,8 +53,6 @@ class NoteEntrance : public engine::Component {
   /// (with an error) when it is missing or malformed; sets already read stay.
   bool LoadImageSets(std::string_view resourcePath);
 
-  /// Registers the component's prefab factory; returns true.
-  static bool RegisterFactory();
 
   // Paths a prefab names for the references, resolved in Start (anchors and field from the scene
   // root; templates through the note pool).

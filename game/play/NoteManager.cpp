@@ -1,5 +1,8 @@
 #include "game/play/NoteManager.h"
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/PrefabFields.h"
+#include "engine/core/GameObject.h"
 #include "game/core/EventManager.h"
 #include "game/play/NoteObj.h"
 
@@ -26,5 +29,12 @@ void NoteManager::Awake() {
     }
   });
 }
+
+namespace {
+engine::Component* MakeNoteManager(engine::GameObject& object, engine::PrefabFields&) {
+  return object.AddComponent<NoteManager>();
+}
+}  // namespace
+VANTU_COMPONENT(NoteManager, "NoteManager", &MakeNoteManager);
 
 }  // namespace game

@@ -6,8 +6,6 @@ namespace game {
 
 class NoteManager : public engine::Component {
  public:
-  /// Registers the component's prefab factory; returns true.
-  static bool RegisterFactory();
 
  protected:
   /// Subscribes to NoteTrigger (play the note), Note_Btn_Up (the player lets go of a note) and

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/PrefabFields.h"
 #include "engine/core/DelayCall.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
@@ -418,5 +420,16 @@ void NoteObj::StartWobble() {
     NoteBus::PostNotification(GameSceneEvent::MissBack, this, this);
   });
 }
+
+namespace {
+// {"type": "NoteObj", "multsize": 0.8}; the parts are the children "Head", "Body" and "End".
+engine::Component* MakeNoteObj(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* note = object.AddComponent<NoteObj>();
+  if (!note) return nullptr;
+  fields.Read("multsize", note->multsize);
+  return note;
+}
+}  // namespace
+VANTU_COMPONENT(NoteObj, "NoteObj", &MakeNoteObj);
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/play/NotePool.h"
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -29,6 +32,9 @@ void NotePool::Awake() {
 void NotePool::Start() {
   if (instance != this) return;
   dictionary.clear();
+  for (std::size_t i = 0; i < NotePrefabPaths.size() && i < NoteProjectPool.size(); ++i)
+    if (!NoteProjectPool[i].NotePrefab && !NotePrefabPaths[i].empty())
+      NoteProjectPool[i].NotePrefab = LoadTemplate(NotePrefabPaths[i]);
   for (Pool& pool : NoteProjectPool) {
     if (!pool.NotePrefab) {
       engine::Log::Error("NotePool: a pool has no template");
@@ -55,6 +61,19 @@ NoteObj* NotePool::Release(const engine::GameObject* prefab) {
   return found->second->GetPoolObj(transform());
 }
 
+engine::GameObject* NotePool::LoadTemplate(std::string_view prefabPath) {
+  if (const auto found = templates_.find(prefabPath); found != templates_.end() && found->second->IsAlive())
+    return found->second;
+  const std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load(prefabPath);
+  if (!prefab) return nullptr;
+  engine::GameObject* made = prefab->Instantiate(transform());
+  if (!made) return nullptr;
+  made->SetActive(false);
+  made->SetName(prefab->rootName());
+  templates_[std::string(prefabPath)] = made;
+  return made;
+}
+
 void NotePool::ReturnPool(NoteObj* note) {
   if (!note || !note->IsAlive()) return;
   const std::string& name = note->gameObject()->name();
@@ -67,5 +86,41 @@ void NotePool::ReturnPool(NoteObj* note) {
   }
   found->second->ReturnPool(note);
 }
+
+
+namespace {
+// {"type": "NotePool", "NoteProjectPool": [{"NotePrefab": "Prefabs/notes/0", "PoolSize": 40}, ...]}
+engine::Component* MakeNotePool(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* pool = object.AddComponent<NotePool>();
+  if (!pool) return nullptr;
+  const nlohmann::json& list = fields.Raw("NoteProjectPool");
+  if (list.is_null()) return pool;
+  if (!list.is_array()) {
+    fields.Fail("NoteProjectPool is not a list");
+    return nullptr;
+  }
+  for (const nlohmann::json& entry : list) {
+    const std::string* prefab = nullptr;
+    if (entry.is_object())
+      if (const auto found = entry.find("NotePrefab"); found != entry.end()) prefab = found->get_ptr<const std::string*>();
+    if (!prefab) {
+      fields.Fail("every NoteProjectPool entry needs a NotePrefab path");
+      return nullptr;
+    }
+    Pool made;
+    if (const auto size = entry.find("PoolSize"); size != entry.end()) {
+      if (!size->is_number_integer() || size->get<int>() < 1) {
+        fields.Fail("PoolSize is not a positive whole number");
+        return nullptr;
+      }
+      made.PoolSize = size->get<int>();
+    }
+    pool->NoteProjectPool.push_back(made);
+    pool->NotePrefabPaths.push_back(*prefab);
+  }
+  return pool;
+}
+}  // namespace
+VANTU_COMPONENT(NotePool, "NotePool", &MakeNotePool);
 
 }  // namespace game

@@ -22,6 +22,8 @@ class NotePool : public engine::Component {
 
   /// One pool per template, set up in the scene (or by the prefab's "NoteProjectPool" list).
   std::vector<Pool> NoteProjectPool;
+  /// Prefab paths of the pools' templates, by pool; an entry gives its pool's template at Start.
+  std::vector<std::string> NotePrefabPaths;
 
   /// A note of `prefab`'s pool, activated and reset; null (and an error) for an unknown template.
   NoteObj* Release(const engine::GameObject* prefab);
@@ -31,9 +33,6 @@ class NotePool : public engine::Component {
   /// The template loaded from the prefab at a resource path ("Prefabs/notes/0"), made once per
   /// path as an inactive child of this object named as the prefab's root. Null when unreadable.
   engine::GameObject* LoadTemplate(std::string_view prefabPath);
-
-  /// Registers the component's prefab factory; returns true.
-  static bool RegisterFactory();
 
  protected:
   void Awake() override;

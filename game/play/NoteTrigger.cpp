@@ -1,5 +1,7 @@
 #include "game/play/NoteTrigger.h"
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/physics/Collider2D.h"
@@ -90,5 +92,20 @@ void NoteTrigger::OnTriggerExit2D(engine::Collider2D* other) {
     note->IsTrigger = false;
   }
 }
+
+namespace {
+// {"type": "NoteTrigger", "side": 0}
+engine::Component* MakeNoteTrigger(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* zone = object.AddComponent<NoteTrigger>();
+  if (!zone) return nullptr;
+  fields.Read("side", zone->side);
+  if (zone->side != 0 && zone->side != 1) {
+    fields.Fail("side is 0 (lanes Left and Down) or 1 (lanes Up and Right)");
+    return nullptr;
+  }
+  return zone;
+}
+}  // namespace
+VANTU_COMPONENT(NoteTrigger, "NoteTrigger", &MakeNoteTrigger);
 
 }  // namespace game

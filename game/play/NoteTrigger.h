@@ -29,8 +29,6 @@ class NoteTrigger : public engine::Component, public engine::TriggerListener {
   /// The note that owns a part's collider (found through the part's parent), or null.
   static NoteObj* NoteOf(engine::Collider2D* part);
 
-  /// Registers the component's prefab factory; returns true.
-  static bool RegisterFactory();
 
  protected:
   void Awake() override;
