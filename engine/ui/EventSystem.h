@@ -1,0 +1,36 @@
+#pragma once
+// Pointers into UI events. Every frame, in the Input phase, it takes Input's pointer steps in order
+// and, per pointer id, raycasts the canvases (the topmost raycast target under the point, the canvas
+// of highest sorting order first) and sends down, up, enter, exit, click, begin drag, drag and end
+// drag to the handlers of PointerEvent.h. Each finger has its own press and drag, so two fingers
+// drive two objects at once. A drag begins once the pointer has moved dragThreshold pixels from
+// where it went down (so a tap with a shaky finger still clicks), and is then reported from the press
+// point: no part of the move is lost.
+#include <span>
+
+#include "engine/core/Math.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+
+class EventSystem {
+ public:
+  /// Screen pixels a pressed pointer must move before its drag begins (default 10; 0: at once).
+  static float dragThreshold();
+  static void SetDragThreshold(float pixels);
+
+  /// The topmost raycast target under a screen point, or nullptr.
+  static Graphic* Raycast(Vec2 screen);
+  /// Handles pointer steps in order (the Input phase passes Input::pointerEvents()).
+  static void Process(std::span<const PointerInput> steps);
+
+  /// Whether the pointer is over a raycast target (last known position).
+  static bool IsPointerOverGameObject(int pointerId);
+  /// The object a pointer's drag belongs to, or nullptr.
+  static GameObject* DraggedObject(int pointerId);
+};
+
+}  // namespace engine
