@@ -21,7 +21,7 @@ constexpr std::string_view kCountSounds[] = {MusicName::count3, MusicName::count
 }  // namespace
 
 void TimeReady::Awake() {
-  ReadtImg = gameObject()->GetComponent<engine::SpriteRenderer>();
+  ReadtImg = gameObject()->GetComponent<engine::Image>();
   EventManager<GameSceneEvent>::AddListener(GameSceneEvent::LoginNote, this, [this](engine::Component*) { Begin(); });
 }
 

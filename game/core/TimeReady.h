@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ class TimeReady : public engine::Component {
   /// Countdown time left, s: 4 at each countdown start, −0 after a run ends.
   static inline float times = 4;
 
-  engine::SpriteRenderer* ReadtImg = nullptr;  ///< the countdown picture: this object's own image
+  engine::Image* ReadtImg = nullptr;  ///< the countdown picture: this object's own image
   std::shared_ptr<engine::Sprite> Time3, Time2, Time1;  ///< the three countdown pictures
 
   /// Starts the countdown: times = 4, the picture shown, LoginNote on, the four steps scheduled.

@@ -51,6 +51,7 @@ class BigBox : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void OnLoginNote();

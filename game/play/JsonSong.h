@@ -26,6 +26,18 @@ struct ChartError {
   std::string Message() const;
 };
 
+/// Why a song-list read stopped: the entry (0-based, −1 for the list as a whole), its id when
+/// known, the key at fault and what was wrong with it.
+struct SongListError {
+  int entry = -1;
+  std::string id;      ///< the entry's "id" text, empty when not read yet
+  std::string key;     ///< e.g. "isHot"; empty for the entry or the list as a whole
+  std::string reason;  ///< e.g. "is missing", "does not parse as a number"
+
+  /// One line: "song list entry 3 (id 1012): \"isHot\" does not parse as a number".
+  std::string Message() const;
+};
+
 /// The current song's music bundle, as the reader sees it. The bundle layer plugs its lookup in;
 /// until then, and after a reset, the bundle is empty.
 struct MusicBundleSource {
@@ -61,6 +73,19 @@ class JsonSong : public engine::Component {
   /// Sets NoteObj::MoveSpeed for data.Difficulty and returns its thinning gap in ms; a run calls it
   /// at its start so a chart read earlier at another difficulty plays at this run's speed.
   static float SongDiff(const SongData& data);
+
+  /// Reads the list chosen by ReadSongListData into SongDataList, SongList and SeriesSongDict, and
+  /// creates or updates the saved per-song records by the list's unlock rules. An entry that cannot
+  /// be read stops the read there (logged and returned); the entries before it stay.
+  static std::optional<SongListError> JsonSongList();
+  /// The text of the song list to read: the downloaded "SongList" of the cache folder when its MD5
+  /// is the one the server announced and the server's priority is above the built-in one, else
+  /// the built-in "GameData/SongList". Nothing when neither can be read.
+  static std::optional<std::string> ReadSongListData();
+  /// Reads a song list's text into the catalogue (JsonSongList's work, for any text).
+  static std::optional<SongListError> ReadSongListText(std::string_view listText);
+  /// The MD5 of a file's bytes as 32 lower-case hexadecimal digits; empty when it cannot be read.
+  static std::string GetMD5Hash(const std::string& path);
 
   /// True when the song's id is 1086 or more and its music bundle holds an "events" asset.
   static bool CheckEvent(const SongData& data);
