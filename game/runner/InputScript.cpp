@@ -1,0 +1,94 @@
+#include "game/runner/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Splits off the first word of `rest`.
+std::string_view Word(std::string_view& rest) {
+  rest = Trim(rest);
+  const auto end = rest.find_first_of(" \t");
+  const std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+  return word;
+}
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& out) {
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(static_cast<double>(out));
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
+  InputScript script;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+
+    auto fail = [&](std::string why) {
+      error = "line " + std::to_string(lineNumber) + ": " + std::move(why);
+      return std::nullopt;
+    };
+    InputAction action;
+    std::string_view rest = line;
+    const std::string_view time = Word(rest);
+    if (!ParseNumber(time, action.songMs) || action.songMs < 0)
+      return fail("'" + std::string(time) + "' is not a song time in ms");
+    const std::string_view verb = Word(rest);
+    if (verb == "move") {
+      action.verb = InputAction::Verb::Move;
+      const std::string_view side = Word(rest);
+      if (side == "left") action.side = InputAction::Side::Left;
+      else if (side == "right") action.side = InputAction::Side::Right;
+      else return fail("move needs left or right, not '" + std::string(side) + "'");
+      const std::string_view x = Word(rest);
+      if (!ParseNumber(x, action.x)) return fail("move needs a canvas x, not '" + std::string(x) + "'");
+      if (!Trim(rest).empty()) return fail("move takes a side and an x only");
+    } else if (verb == "tap" || verb == "key") {
+      action.verb = verb == "tap" ? InputAction::Verb::Tap : InputAction::Verb::Key;
+      action.text = Trim(rest);  // key names may hold spaces ("Left Shift")
+      if (action.text.empty()) return fail(std::string(verb) + (verb == "tap" ? " needs a path" : " needs a key name"));
+    } else {
+      return fail("unknown verb '" + std::string(verb) + "' (move, tap or key)");
+    }
+    script.actions_.push_back(std::move(action));
+  }
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read '" + file + "'";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto script = Parse(text.str(), error);
+  if (!script) error = file + ": " + error;
+  return script;
+}
+
+const InputAction* InputScript::NextDue(double songMs) {
+  if (next_ >= actions_.size() || actions_[next_].songMs > songMs) return nullptr;
+  return &actions_[next_++];
+}
+
+}  // namespace game

@@ -1,0 +1,350 @@
+#include "game/runner/PlayRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "engine/assets/Prefab.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataPaths.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/WindowRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/content/DataManager.h"
+#include "game/content/SaveData.h"
+#include "game/core/AudioManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/play/BigBox.h"
+#include "game/play/GameDataUI.h"
+#include "game/play/JsonSong.h"
+#include "game/play/SightControl.h"
+#include "game/runner/Autoplay.h"
+#include "game/runner/RunDirector.h"
+#include "game/runner/RunTrace.h"
+
+namespace game {
+namespace {
+
+constexpr int kGameScene = 2;
+constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
+
+// Finger ids the runner's drags use, one per sight, clear of the first fingers a person puts down.
+constexpr int kDragFinger[2] = {8, 9};
+
+SightControl* FindSight(InputAction::Side side) {
+  std::vector<SightControl*> controls;
+  std::vector<engine::GameObject*> roots;
+  engine::SceneManager::activeScene()->GetRootObjects(roots);
+  for (engine::GameObject* root : roots) root->GetComponentsInChildren(controls);
+  for (SightControl* c : controls)
+    if ((c->range.maximum < 0) == (side == InputAction::Side::Left)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+PlayRunner::PlayRunner(PlayOptions options) : options_(std::move(options)) {}
+
+PlayRunner::~PlayRunner() {
+  RunTrace::End();
+  for (int id : systems_) engine::Engine::RemoveSystem(id);
+  if (engine::Renderer::target() == offscreen_.get() || engine::Renderer::target() == window_.get())
+    engine::Renderer::SetTarget(nullptr);
+  SightControl::ClosePausePanel = nullptr;
+  if (traceFile_) std::fclose(traceFile_);
+}
+
+int PlayRunner::Start() {
+  const int status = StartUp();
+  if (status != kPlayed) RunTrace::End();
+  return status;
+}
+
+int PlayRunner::StartUp() {
+  using engine::Log::Error;
+  // Arguments first: nothing starts on a script or trace that cannot be used.
+  if (!options_.inputFile.empty()) {
+    std::string error;
+    script_ = InputScript::Load(options_.inputFile, error);
+    if (!script_) {
+      Error("vantu play: input script " + error);
+      return kWrongArguments;
+    }
+  }
+  if (!options_.traceFile.empty()) {
+    traceFile_ = std::fopen(options_.traceFile.c_str(), "wb");
+    if (!traceFile_) {
+      Error("vantu play: cannot write the trace file '" + options_.traceFile + "'");
+      return kWrongArguments;
+    }
+  }
+  std::sort(options_.screenshots.begin(), options_.screenshots.end(),
+            [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.songSeconds < b.songSeconds; });
+
+  // Start-up as the game does it: data paths, settings, the saved state, the song list.
+  if (!engine::DataPaths::Init(options_.dataDir)) return kWrongArguments;
+  engine::Settings::Load(engine::DataPaths::SettingsFile());
+  for (const std::string& assignment : options_.settings)
+    if (!engine::Settings::Apply(assignment)) return kWrongArguments;
+  if (!engine::Preferences::Open(engine::DataPaths::PreferencesFile())) return kUnreadableContent;
+  DataManager::LoadGameDataFromJson();
+  // The runner plays any song from a fresh data directory: the terms count as accepted.
+  SaveData::Instance().isAcceptProctol = true;
+  if (const auto error = JsonSong::JsonSongList()) {
+    Error("vantu play: the song list cannot be read: " + error->Message());
+    return kUnreadableContent;
+  }
+
+  int id = 0;
+  const std::string& text = options_.songId;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  const auto found = ec == std::errc() && end == text.data() + text.size() ? DataManager::SongDataList.find(id)
+                                                                          : DataManager::SongDataList.end();
+  if (found == DataManager::SongDataList.end()) {
+    Error("vantu play: unknown song '" + text + "'");
+    return kWrongArguments;
+  }
+  song_ = found->second;
+  if (song_->SongID == "1001") song_->Difficulty = "-easy";  // the tutorial has one chart
+  else if (options_.difficulty) song_->Difficulty = *options_.difficulty;
+  song_->SongJsonName = song_->SongName + song_->Difficulty;
+  GameManager::Instance().curSong = song_;
+  if (const auto error = JsonSong::Jsonsong(*song_)) {
+    Error("vantu play: " + error->Message());
+    return kUnreadableContent;
+  }
+
+  // Trace from the first post on.
+  if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
+
+  // The clock, the screen and the output.
+  if (options_.headless) {
+    engine::HeadlessDriver::Options driver;
+    driver.frameStep = 1.0 / options_.fps;
+    driver_ = std::make_unique<engine::HeadlessDriver>(driver);
+    const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
+    const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
+    engine::Screen::SetSize(w, h);
+    if (!options_.screenshots.empty() || drawEveryFrame_) {
+      offscreen_ = engine::OffscreenRenderer::Create(w, h);
+      if (!offscreen_) return kUnreadableContent;
+      if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
+    }
+  } else {
+    window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
+                                             options_.height ? options_.height : 960);
+    if (!window_) return kWrongArguments;
+    engine::Renderer::SetTarget(window_.get());
+    engine::AudioSystem::OpenSdlDevice();
+  }
+
+  // The singletons that outlive scenes.
+  for (const char* name : {"SoundManager", "AudioManager", "JsonSong"}) {
+    engine::GameObject* object = engine::GameObject::Create(name);
+    if (std::string_view(name) == "SoundManager") object->AddComponent<SoundManager>();
+    else if (std::string_view(name) == "AudioManager") object->AddComponent<AudioManager>();
+    else object->AddComponent<JsonSong>();
+    engine::Object::DontDestroyOnLoad(object);
+  }
+
+  if (options_.autoplay) {
+    const auto chart = DataManager::SongMainDic.find(song_->SongJsonName);
+    if (chart != DataManager::SongMainDic.end())
+      autoplay_ = Autoplay::ScriptFor(chart->second->SongDic, SaveData::Instance().caliBrateValue);
+  }
+  if (options_.dev) GameDataUI::DevKeys = true;
+
+  systems_[0] = engine::Engine::AddSystem(engine::FramePhase::Input, [this] {
+    RunInput();
+    BeforeRender();
+  });
+  systems_[1] = engine::Engine::AddSystem(engine::FramePhase::EndOfFrame, [this] { AfterRender(); });
+
+  if (!BuildScene()) return kUnreadableContent;
+  return kPlayed;
+}
+
+bool PlayRunner::BuildScene() {
+  const std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load(kPlayScreen);
+  if (!prefab) return false;
+  bool built = false;
+  engine::SceneManager::RegisterScene(kGameScene, "Game", [&](engine::Scene&) {
+    // The prefab's top objects become the scene's roots ("Background", "BGCamera", "Canvas", ...).
+    // They are built under a held holder and woken one by one in their order, so each finds the
+    // roots before it by path.
+    engine::GameObject* holder = engine::GameObject::Create("PlayScreenHolder");
+    holder->SetActive(false);
+    engine::GameObject* screen = prefab->Instantiate(holder->transform());
+    if (!screen) {
+      engine::Object::DestroyImmediate(holder);
+      return;
+    }
+    while (screen->transform()->childCount() > 0)
+      screen->transform()->GetChild(0)->SetParent(nullptr, false);
+    engine::Object::Destroy(holder);
+    engine::GameObject* runner = engine::GameObject::Create("Runner");
+    director_ = runner->AddComponent<RunDirector>(this);
+    built = true;
+  });
+  engine::SceneManager::LoadScene(kGameScene);
+  engine::SceneManager::ProcessPendingLoad();
+  return built;
+}
+
+bool PlayRunner::paused() const { return director_ && director_->pauseOpen(); }
+
+void PlayRunner::Step() {
+  if (driver_) driver_->Step();
+  else engine::Engine::Step();
+}
+
+int PlayRunner::RunHeadless() {
+  double lastSong = -1, lastMove = 0;
+  while (!over() && failure_ == kPlayed) {
+    Step();
+    const double song = SoundManager::SongTimeMs();
+    const double now = engine::Time::unscaledTimeAsDouble();
+    if (song != lastSong) {
+      lastSong = song;
+      lastMove = now;
+    } else if (now - lastMove > kStallSeconds) {
+      engine::Log::Error("vantu play: the run stands still at song time " + std::to_string(song / 1000) +
+                         " s (waiting for input that never came?)");
+      return kWrongArguments;
+    }
+  }
+  return failure_;
+}
+
+int PlayRunner::RunWindow() {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const double frameSeconds = 1.0 / options_.fps;
+  while (!engine::Engine::quitRequested() && failure_ == kPlayed) {
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    engine::Engine::Step();
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
+    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
+  }
+  return failure_;
+}
+
+void PlayRunner::RunInput() {
+  const double songMs = SoundManager::SongTimeMs();
+  for (std::optional<InputScript>* script : {&script_, &autoplay_}) {
+    if (!*script) continue;
+    while (const InputAction* action = (*script)->NextDue(songMs)) Execute(*action);
+  }
+  if (!options_.autoplay || !director_) return;
+  // The bot closes the start screen and the tutorial's tip itself, as a player's touch would.
+  if (director_->pauseOpen() && director_->pauseCount() == 1 && song_->SongID == "1001") TapScreen();
+  if (BigBox::Instance && BigBox::Instance->xinshoutip && BigBox::Instance->xinshoutip->activeInHierarchy())
+    BigBox::Instance->DRAGTOUCH();
+}
+
+void PlayRunner::Execute(const InputAction& action) {
+  switch (action.verb) {
+    case InputAction::Verb::Move:
+      MoveSight(action.side, action.x);
+      break;
+    case InputAction::Verb::Tap:
+      if (!Tap(action.text)) engine::Log::Warning("vantu play: nothing to tap at '" + action.text + "'");
+      break;
+    case InputAction::Verb::Key:
+      if (!engine::Input::InjectKeyPress(action.text))
+        engine::Log::Warning("vantu play: unknown key '" + action.text + "'");
+      break;
+  }
+}
+
+void PlayRunner::MoveSight(InputAction::Side side, float x) {
+  SightControl* control = FindSight(side);
+  if (!control || !control->Self || !control->Canvas) return;
+  engine::RectTransform* area = control->Self.Get();
+  engine::RectTransform* strip = control->Canvas.Get();
+  // Screen pixels per unit of the strip the finger is measured in.
+  const float perUnit = (strip->LocalToScreenPoint({100, 0}).x - strip->LocalToScreenPoint({0, 0}).x) / 100;
+  if (perUnit == 0) return;
+  // One drag step of d units moves the sight by kGain × d while its unscaled step stays in range;
+  // a target past an end snaps there.
+  const float from = control->initPos.x;
+  const float target = std::clamp(x, control->range.minimum, control->range.maximum);
+  float move = (target - from) / SightControl::kGain;
+  if (x != target) move += (x > target ? 1.0f : -1.0f) * (control->range.maximum - control->range.minimum);
+  const engine::Vec2 press = area->screenCenter();
+  const int finger = kDragFinger[side == InputAction::Side::Left ? 0 : 1];
+  const float threshold = engine::EventSystem::dragThreshold() + 1;
+  engine::Input::InjectPointerDown(finger, press);
+  if (std::abs(move * perUnit) < threshold) {
+    // A step too short to begin a drag: go past the threshold toward the far end of the range and
+    // come back, which nets the same move.
+    const float middle = 0.5f * (control->range.minimum + control->range.maximum);
+    const float away = (from < middle ? 1.0f : -1.0f) * threshold / perUnit;
+    engine::Input::InjectPointerMove(finger, {press.x + (move + away) * perUnit, press.y});
+  }
+  const engine::Vec2 release{press.x + move * perUnit, press.y};
+  engine::Input::InjectPointerMove(finger, release);
+  engine::Input::InjectPointerUp(finger, release);
+}
+
+bool PlayRunner::Tap(const std::string& path) {
+  engine::GameObject* object = engine::GameObject::Find("Canvas/" + path);
+  if (!object) object = engine::GameObject::Find(path);
+  if (!object) return false;
+  auto* rect = object->GetComponent<engine::RectTransform>();
+  if (!rect) return false;
+  const engine::Vec2 at = rect->screenCenter();
+  engine::Input::InjectPointerDown(engine::Input::kMousePointerId, at);
+  engine::Input::InjectPointerUp(engine::Input::kMousePointerId, at);
+  return true;
+}
+
+void PlayRunner::TapScreen() {
+  const engine::Vec2 middle{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+  engine::Input::InjectPointerDown(engine::Input::kMousePointerId, middle);
+  engine::Input::InjectPointerUp(engine::Input::kMousePointerId, middle);
+}
+
+void PlayRunner::BeforeRender() {
+  if (!offscreen_ || drawEveryFrame_ || nextShot_ >= options_.screenshots.size()) return;
+  if (SoundManager::SongTimeMs() < options_.screenshots[nextShot_].songSeconds * 1000) return;
+  engine::Renderer::SetTarget(offscreen_.get());
+  shotArmed_ = true;
+}
+
+void PlayRunner::AfterRender() {
+  if (!offscreen_) return;
+  while (nextShot_ < options_.screenshots.size() &&
+         (shotArmed_ || drawEveryFrame_) &&
+         SoundManager::SongTimeMs() >= options_.screenshots[nextShot_].songSeconds * 1000) {
+    const ScreenshotRequest& shot = options_.screenshots[nextShot_++];
+    if (offscreen_->SavePng(shot.file)) engine::Log::Info("vantu play: screenshot " + shot.file);
+  }
+  if (shotArmed_ && !drawEveryFrame_) engine::Renderer::SetTarget(nullptr);
+  shotArmed_ = false;
+}
+
+void PlayRunner::OnRecord(const ResultsRecord& record) {
+  if (record_) return;
+  record_ = record;
+  std::cout << record.ToJson() << std::endl;
+}
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#pragma once
+// One run of one song, as `vantu play` plays it, windowed or headless. Until the menus exist the
+// runner stands in for the panels around a run, doing exactly their part of it: the loading
+// panel's start (InitGame, ChangeHead, the final wait, then LoginNote; for the tutorial the start
+// screen that the first touch closes), the pause panel (time scale 0, music paused, resumed by a
+// touch or a key), the revive panel's refusal (a run at zero health ends through OverGameBtn) and
+// the result panel's hold on the run (IsPlay cleared; the record printed).
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/content/SongData.h"
+#include "game/runner/InputScript.h"
+#include "game/runner/PlayOptions.h"
+#include "game/runner/ResultsRecord.h"
+
+namespace engine {
+class HeadlessDriver;
+class OffscreenRenderer;
+class WindowRenderer;
+}  // namespace engine
+
+namespace game {
+
+class RunDirector;
+
+class PlayRunner {
+ public:
+  /// Exit statuses of `vantu play`.
+  static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2;
+  /// Seconds of frame time without the song clock moving after which a headless run gives up.
+  static constexpr double kStallSeconds = 120;
+
+  explicit PlayRunner(PlayOptions options);
+  ~PlayRunner();
+  PlayRunner(const PlayRunner&) = delete;
+  PlayRunner& operator=(const PlayRunner&) = delete;
+
+  /// Also keeps the trace in `lines` (the caller's, alive until the runner goes); before Start.
+  void KeepTrace(std::string* lines) { traceLines_ = lines; }
+  /// Draws every frame into an off-screen surface of the screen's size (benchmarks); before Start.
+  void DrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+
+  /// Start-up: data directory, settings, preferences, saved state, the catalogue, the persistent
+  /// singletons, the song and its chart, then the game scene. Returns kPlayed or the exit status.
+  int Start();
+  /// Headless: frames until the record is out (kPlayed) or the run stalls (kWrongArguments: a
+  /// script that never closes a start screen, for one). Needs Start.
+  int RunHeadless();
+  /// Window: frames until the window closes or a key is pressed on the results. Needs Start.
+  int RunWindow();
+  /// One frame (headless tests drive the run with it).
+  void Step();
+
+  /// The results record once OverGame was posted.
+  const std::optional<ResultsRecord>& record() const { return record_; }
+  bool over() const { return record_.has_value(); }
+  const std::shared_ptr<SongData>& song() const { return song_; }
+  const PlayOptions& options() const { return options_; }
+  /// The stand-in pause panel is showing (the tutorial's start screen included).
+  bool paused() const;
+  /// Sight drag as a finger makes it: begin on the control's area, move, end, within one frame,
+  /// so the drag rules carry the sight toward canvas x `x`.
+  void MoveSight(InputAction::Side side, float x);
+  /// Press and release the UI object at `path` (under the canvas, or from the scene root).
+  bool Tap(const std::string& path);
+
+ private:
+  friend class RunDirector;
+  int StartUp();
+  bool BuildScene();
+  void RunInput();                 // Input phase: scripts, autoplay's taps, window keys
+  void Execute(const InputAction& action);
+  void BeforeRender();             // Input phase: arms a screenshot for this frame
+  void AfterRender();              // EndOfFrame: saves it
+  void OnRecord(const ResultsRecord& record);
+  void TapScreen();
+
+  PlayOptions options_;
+  std::shared_ptr<SongData> song_;
+  std::optional<InputScript> script_;
+  std::optional<InputScript> autoplay_;
+  std::optional<ResultsRecord> record_;
+  std::unique_ptr<engine::HeadlessDriver> driver_;
+  std::unique_ptr<engine::WindowRenderer> window_;
+  std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+  std::FILE* traceFile_ = nullptr;
+  std::string* traceLines_ = nullptr;
+  bool drawEveryFrame_ = false;
+  bool shotArmed_ = false;
+  std::size_t nextShot_ = 0;
+  int systems_[3] = {0, 0, 0};
+  int failure_ = kPlayed;  // a failure found during the run (an unreadable chart at InitGame)
+  RunDirector* director_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,173 @@
+#include "game/runner/RunDirector.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "game/content/SaveData.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayController.h"
+#include "game/core/SoundManager.h"
+#include "game/play/GameDataUI.h"
+#include "game/play/SightControl.h"
+#include "game/runner/Autoplay.h"
+#include "game/runner/PlayRunner.h"
+
+namespace game {
+namespace {
+
+using SceneBus = EventManager<GameSceneEvent>;
+using ResultsBus = EventManager<GameSceneEvent, GameDataUI*>;
+
+RunDirector* current = nullptr;
+
+// A finger lifted on a sight's area while the pause stand-in shows closes it.
+bool ClosePauseFromSight() {
+  if (!current || !current->pauseOpen()) return false;
+  current->ClosePause();
+  return true;
+}
+
+// Keys that close the pause stand-in, besides any touch.
+bool AnyResumeKeyDown() {
+  for (const char* key : {"Space", "P", "Return", "Keypad Enter"})
+    if (engine::Input::GetKeyDown(key)) return true;
+  return false;
+}
+
+bool PointerWentDown() {
+  for (const engine::PointerInput& step : engine::Input::pointerEvents())
+    if (step.action == engine::PointerAction::Down) return true;
+  return false;
+}
+
+}  // namespace
+
+void RunDirector::Awake() {
+  current = this;
+  SightControl::ClosePausePanel = &ClosePauseFromSight;
+  GameDataUI::OpenPausePanel = [] {
+    if (current) current->OpenPause();
+  };
+  ResultsBus::AddListener(GameSceneEvent::OverGame, this,
+                          [this](engine::Component*, GameDataUI* const& record) { OnOverGame(record); });
+  SceneBus::AddListener(GameSceneEvent::Revive, this, [this](engine::Component*) { OnRevive(); });
+}
+
+void RunDirector::OnDestroy() {
+  if (current != this) return;
+  current = nullptr;
+  SightControl::ClosePausePanel = nullptr;
+  GameDataUI::OpenPausePanel = nullptr;
+}
+
+void RunDirector::Start() { StartRoutine(StartRun()); }
+
+// The loading panel's stage step for a built-in song, then its final wait.
+engine::Routine RunDirector::StartRun() {
+  co_await engine::Wait(1.0f);
+  const std::shared_ptr<SongData>& song = runner_->song();
+  if (!PlayController::instance || !PlayController::instance->InitGame(song)) {
+    runner_->failure_ = PlayRunner::kUnreadableContent;
+    co_return;
+  }
+  GameDataUI::ChangeHead(std::stoi(song->SongID));
+  // The final wait ends at the end of the first frame at which the song list has been read; the
+  // built-in list was read at start-up.
+  co_await engine::EndOfFrame();
+  released_ = true;
+  if (song->SongID == "1001") {
+    OpenPause();  // the tutorial's start screen: the pause panel's first showing
+  } else {
+    SceneBus::PostNotification(GameSceneEvent::LoginNote, this);
+  }
+}
+
+void RunDirector::Update() {
+  if (runner_->over()) {
+    // The window holds the results until a key is pressed.
+    if (!engine::Engine::headless() && (AnyResumeKeyDown() || engine::Input::GetKeyDown("Escape")))
+      engine::Engine::RequestQuit();
+    return;
+  }
+  if (pauseOpen_) {
+    if (engine::Time::frameCount() != pauseOpenedFrame_ && (PointerWentDown() || AnyResumeKeyDown())) ClosePause();
+    return;
+  }
+  if (!released_) return;
+  if (engine::Input::GetKeyDown("Space") || engine::Input::GetKeyDown("P")) {
+    if (GameDataUI* display = Display()) display->PauseGameBtn();  // posts GamePause, then opens the panel
+    else OpenPause();
+    return;
+  }
+  // Desktop keys: D and F put the left sight on lanes Left and Down, J and K the right one on Up
+  // and Right.
+  static const SightLayout layout;
+  if (engine::Input::GetKeyDown("D")) runner_->MoveSight(InputAction::Side::Left, layout.laneX[0]);
+  if (engine::Input::GetKeyDown("F")) runner_->MoveSight(InputAction::Side::Left, layout.laneX[1]);
+  if (engine::Input::GetKeyDown("J")) runner_->MoveSight(InputAction::Side::Right, layout.laneX[2]);
+  if (engine::Input::GetKeyDown("K")) runner_->MoveSight(InputAction::Side::Right, layout.laneX[3]);
+}
+
+void RunDirector::OpenPause() {
+  if (pauseOpen_) return;
+  pauseOpen_ = true;
+  pauseOpenedFrame_ = engine::Time::frameCount();
+  ++pauseCount_;
+  engine::Time::SetTimeScale(0);
+  if (SoundManager::instance) SoundManager::instance->StopBgSound();
+}
+
+void RunDirector::ClosePause() {
+  if (!pauseOpen_) return;
+  pauseOpen_ = false;
+  // A touch that closes the panel begins no drag on the sights.
+  std::vector<SightControl*> controls;
+  std::vector<engine::GameObject*> roots;
+  engine::SceneManager::activeScene()->GetRootObjects(roots);
+  for (engine::GameObject* root : roots) root->GetComponentsInChildren(controls);
+  for (SightControl* c : controls) c->isTouching = false;
+
+  engine::Time::SetTimeScale(1);
+  if (!GameManager::Instance().LoginVideo && SoundManager::instance) SoundManager::instance->ResumeBgSound();
+  if (runner_->song()->SongID == "1001" && pauseCount_ <= 1) {
+    SceneBus::PostNotification(GameSceneEvent::LoginNote, this);
+    EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, this);
+    SceneBus::PostNotification(GameSceneEvent::GameStart, this);
+  }
+}
+
+void RunDirector::OnApplicationPause(bool paused) {
+  // Back from the background during a run: the pause panel opens.
+  if (!paused && GameConfig::LoginNote && !refusing_ && !runner_->over()) OpenPause();
+}
+
+void RunDirector::OnOverGame(const GameDataUI* record) {
+  // What the result panel does to the run: IsPlay cleared, the record taken.
+  GameManager::IsPlay = false;
+  if (record) runner_->OnRecord(ResultsRecord::From(*record));
+}
+
+void RunDirector::OnRevive() {
+  // No revive panel yet: the offer is refused at once, as its give-up button does, on the next frame.
+  if (refusing_) return;
+  refusing_ = true;
+  GameManager::IsPlay = false;
+  StartRoutine([](RunDirector* self) -> engine::Routine {
+    co_await engine::NextFrame();
+    if (GameDataUI* display = self->Display()) display->OverGameBtn();
+    self->refusing_ = false;
+  }(this));
+}
+
+GameDataUI* RunDirector::Display() const {
+  engine::GameObject* object = engine::GameObject::Find("Canvas/GameDataUI");
+  return object ? object->GetComponent<GameDataUI>() : nullptr;
+}
+
+}  // namespace game

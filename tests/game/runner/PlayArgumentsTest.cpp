@@ -1,0 +1,121 @@
+// The arguments of `vantu play` and the input script it reads: what is taken, and what is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/runner/InputScript.h"
+#include "game/runner/PlayOptions.h"
+
+namespace game {
+namespace {
+
+PlayOptionsOrError Parse(std::vector<std::string_view> args) { return ParsePlayOptions(args); }
+
+TEST(PlayOptions, ReadsEveryOption) {
+  const auto r = Parse({"--headless", "--song", "1003", "--difficulty", "hard", "--autoplay", "--input", "in.txt",
+                        "--trace", "t.txt", "--screenshot-at", "12.5:a.png", "--screenshot-at", "3:b:c.png", "--size",
+                        "720x1280", "--data-dir", "/tmp/d", "--set", "offline=true", "--set", "a=b=c", "--fps", "240",
+                        "--dev"});
+  ASSERT_TRUE(r.options) << r.error;
+  const PlayOptions& o = *r.options;
+  EXPECT_TRUE(o.headless && o.autoplay && o.dev);
+  EXPECT_EQ(o.songId, "1003");
+  EXPECT_EQ(o.difficulty, "-hard");
+  EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.traceFile, "t.txt");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[0].songSeconds, 12.5);
+  EXPECT_EQ(o.screenshots[1].file, "b:c.png");  // the file name may hold colons
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.settings, (std::vector<std::string>{"offline=true", "a=b=c"}));
+  EXPECT_EQ(o.fps, 240);
+}
+
+TEST(PlayOptions, NoArgumentsPlaySong1002InAWindowAtTheCataloguesDifficulty) {
+  const auto r = Parse({});
+  ASSERT_TRUE(r.options);
+  EXPECT_EQ(r.options->songId, "1002");
+  EXPECT_FALSE(r.options->headless);
+  EXPECT_FALSE(r.options->difficulty.has_value());
+  EXPECT_EQ(r.options->fps, 60);
+  EXPECT_EQ(Parse({"--difficulty", "normal"}).options->difficulty, "");
+}
+
+TEST(PlayOptions, RefusesMalformedArguments) {
+  const std::vector<std::vector<std::string_view>> wrong = {
+      {"--song"},
+      {"--difficulty", "extreme"},
+      {"--size", "720"},
+      {"--size", "0x100"},
+      {"--size", "10x10x10"},
+      {"--screenshot-at", "later:a.png"},
+      {"--screenshot-at", "-1:a.png"},
+      {"--screenshot-at", "5:"},
+      {"--fps", "0"},
+      {"--fps", "sixty"},
+      {"--set", "novalue"},
+      {"--set", "=x"},
+      {"--trace"},
+      {"--loud"},
+  };
+  for (const auto& args : wrong) {
+    const auto r = Parse(args);
+    EXPECT_FALSE(r.options) << args[0];
+    EXPECT_FALSE(r.error.empty()) << args[0];
+  }
+}
+
+TEST(InputScript, ReadsTheThreeVerbsSkippingBlankLinesAndComments) {
+  std::string error;
+  const auto script = InputScript::Parse(
+      "# warm-up\n\n1500 move left -285\n  1600.5\tmove right 290  \n2000 tap Pause\n2100 key Left Shift\r\n", error);
+  ASSERT_TRUE(script) << error;
+  const auto& a = script->actions();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[0].verb, InputAction::Verb::Move);
+  EXPECT_EQ(a[0].side, InputAction::Side::Left);
+  EXPECT_FLOAT_EQ(a[0].x, -285);
+  EXPECT_EQ(a[1].songMs, 1600.5);
+  EXPECT_EQ(a[1].side, InputAction::Side::Right);
+  EXPECT_EQ(a[2].verb, InputAction::Verb::Tap);
+  EXPECT_EQ(a[2].text, "Pause");
+  EXPECT_EQ(a[3].verb, InputAction::Verb::Key);
+  EXPECT_EQ(a[3].text, "Left Shift");
+}
+
+TEST(InputScript, NamesTheLineOfAMalformedAction) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"soon move left 3", "line 1: 'soon' is not a song time in ms"},
+      {"\n-5 tap X", "line 2: '-5' is not a song time in ms"},
+      {"10 jump", "line 1: unknown verb 'jump' (move, tap or key)"},
+      {"10 move up 3", "line 1: move needs left or right, not 'up'"},
+      {"10 move left far", "line 1: move needs a canvas x, not 'far'"},
+      {"10 move left 3 4", "line 1: move takes a side and an x only"},
+      {"10 tap", "line 1: tap needs a path"},
+      {"10 key   ", "line 1: key needs a key name"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(text, error)) << text;
+    EXPECT_EQ(error, message);
+  }
+}
+
+TEST(InputScript, FiresInFileOrderOnceTheClockReachesEachTime) {
+  std::string error;
+  auto script = InputScript::Parse("100 key A\n50 key B\n100 key C\n", error);
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->NextDue(99), nullptr);
+  // An earlier time after a later one waits for it: the file's order holds.
+  ASSERT_NE(script->NextDue(100), nullptr);
+  EXPECT_EQ(script->NextDue(100)->text, "B");
+  EXPECT_EQ(script->NextDue(100)->text, "C");
+  EXPECT_EQ(script->NextDue(1e9), nullptr);
+  EXPECT_TRUE(script->finished());
+}
+
+}  // namespace
+}  // namespace game
