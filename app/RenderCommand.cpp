@@ -1,7 +1,8 @@
 // `vantu render PREFAB [--bundle FILE] [--size WxH] --out FILE.png`: draws one prefab headless into
 // a PNG, so panels, stages and note templates can be looked at without playing. The prefab is a
 // resource path, or an asset of the given bundle. Without a camera of its own it is seen by an
-// orthographic camera of size 6.4 at the origin, as the stage camera sees the stage.
+// orthographic camera of size 6.4 at the origin, as the stage camera sees the stage; UI without a
+// canvas of its own goes on a canvas of 1080 x 1920.
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -21,6 +22,9 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 namespace app {
 namespace {
@@ -82,7 +86,10 @@ std::optional<int> Parse(std::span<const std::string_view> args, RenderArguments
 }
 
 int Render(const RenderArguments& args) {
-  engine::Engine::Initialize();  // installs the modules' systems (rendering, physics, ...)
+  // The canvas draws through the UI module's frame hooks, installed beside its event system: naming
+  // the event system links them into this program.
+  [[maybe_unused]] const float dragThreshold = engine::EventSystem::dragThreshold();
+  engine::Engine::Initialize();  // installs the modules' systems (rendering, physics, UI, ...)
   engine::HeadlessDriver driver;
   const auto target = engine::OffscreenRenderer::Create(args.width, args.height);
   if (!target) return 3;
@@ -96,6 +103,14 @@ int Render(const RenderArguments& args) {
     prefab = bundle->LoadAsset<engine::Prefab>(args.prefab);
   }
   engine::GameObject* instance = prefab ? prefab->Instantiate() : nullptr;
+  // UI without a canvas of its own is laid out on the game's canvas of 1080 x 1920.
+  if (instance != nullptr && instance->GetComponentInChildren<engine::Graphic>(true) != nullptr &&
+      instance->GetComponentInChildren<engine::Canvas>(true) == nullptr) {
+    engine::Object::DestroyImmediate(instance);
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    instance = prefab->Instantiate(canvas->transform());
+  }
   if (instance == nullptr) {
     std::cerr << "vantu render: cannot read the prefab " << args.prefab << "\n";
     return 2;

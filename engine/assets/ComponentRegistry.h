@@ -1,8 +1,8 @@
 #pragma once
 // Component types by name, so a prefab names types and never code. Each type registers a factory
 // that adds the component to an object and reads its fields from the prefab's JSON. The engine's
-// own types (SpriteRenderer, TextRenderer, Camera, AudioSource, BoxCollider2D, Rigidbody2D) are
-// registered before the first lookup; game components register theirs in their own .cpp file:
+// own types (SpriteRenderer, TextRenderer, Camera, AudioSource, BoxCollider2D, Rigidbody2D,
+// RectTransform, Canvas, Image, Text, CanvasGroup, Button) are registered before the first lookup; game components register theirs in their own .cpp file:
 //
 //   VANTU_COMPONENT(NoteTrigger, "NoteTrigger", [](engine::GameObject& o, engine::PrefabFields& f)
 //                   -> engine::Component* { auto* c = o.AddComponent<NoteTrigger>(); ...; return c; });

@@ -10,6 +10,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine::detail {
 namespace {
@@ -103,9 +109,97 @@ Component* MakeRigidbody2D(GameObject& object, PrefabFields& f) {
   return b;
 }
 
+Component* MakeRectTransform(GameObject& object, PrefabFields& f) {
+  auto* r = object.GetComponent<RectTransform>();
+  if (r == nullptr) r = object.AddComponent<RectTransform>();
+  if (r == nullptr) return nullptr;
+  Vec2 anchorMin = r->anchorMin(), anchorMax = r->anchorMax(), pivot = r->pivot(), size = r->sizeDelta();
+  f.Read("anchorMin", anchorMin);
+  f.Read("anchorMax", anchorMax);
+  f.Read("pivot", pivot);
+  f.Read("sizeDelta", size);
+  r->SetAnchors(anchorMin, anchorMax);
+  r->SetPivot(pivot);
+  r->SetSizeDelta(size);
+  if (f.Has("anchoredPosition")) {
+    Vec2 position;
+    f.Read("anchoredPosition", position);
+    r->SetAnchoredPosition(position);
+  }
+  return r;
+}
+
+Component* MakeCanvas(GameObject& object, PrefabFields& f) {
+  auto* c = object.AddComponent<Canvas>();
+  f.ReadEnum("renderMode", c->renderMode,
+             {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+              {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera}});
+  f.Read("planeDistance", c->planeDistance);
+  f.Read("sortingOrder", c->sortingOrder);
+  f.Read("referenceResolution", c->referenceResolution);
+  f.Read("matchWidthOrHeight", c->matchWidthOrHeight);
+  return c;
+}
+
+void ReadGraphic(Graphic& g, PrefabFields& f) {
+  f.Read("color", g.color);
+  f.Read("raycastTarget", g.raycastTarget);
+}
+
+Component* MakeImage(GameObject& object, PrefabFields& f) {
+  auto* i = object.AddComponent<Image>();
+  ReadGraphic(*i, f);
+  f.ReadSprite("sprite", i->sprite);
+  f.ReadEnum("imageType", i->type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+  f.ReadEnum("fillMethod", i->fillMethod, {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
+  f.Read("fillOrigin", i->fillOrigin);
+  f.Read("fillAmount", i->fillAmount);
+  f.Read("preserveAspect", i->preserveAspect);
+  bool nativeSize = false;
+  f.Read("nativeSize", nativeSize);
+  if (nativeSize) i->SetNativeSize();
+  return i;
+}
+
+Component* MakeText(GameObject& object, PrefabFields& f) {
+  auto* t = object.AddComponent<Text>();
+  ReadGraphic(*t, f);
+  std::string text;
+  f.Read("text", text);
+  t->SetText(text);
+  f.Read("fontSize", t->fontSize);
+  f.Read("bold", t->bold);
+  f.ReadEnum("alignment", t->alignment,
+             {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+  f.ReadEnum("verticalAlignment", t->verticalAlignment,
+             {{"Top", TextAnchor::Top}, {"Middle", TextAnchor::Middle}, {"Bottom", TextAnchor::Bottom}});
+  return t;
+}
+
+Component* MakeCanvasGroup(GameObject& object, PrefabFields& f) {
+  auto* g = object.AddComponent<CanvasGroup>();
+  f.Read("alpha", g->alpha);
+  f.Read("interactable", g->interactable);
+  f.Read("blocksRaycasts", g->blocksRaycasts);
+  f.Read("ignoreParentGroups", g->ignoreParentGroups);
+  return g;
+}
+
+Component* MakeButton(GameObject& object, PrefabFields& f) {
+  auto* b = object.AddComponent<Button>();
+  f.Read("interactable", b->interactable);
+  return b;
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
+  ComponentRegistry::Register("RectTransform", &MakeRectTransform);
+  ComponentRegistry::Register("Canvas", &MakeCanvas);
+  ComponentRegistry::Register("Image", &MakeImage);
+  ComponentRegistry::Register("Text", &MakeText);
+  ComponentRegistry::Register("CanvasGroup", &MakeCanvasGroup);
+  ComponentRegistry::Register("Button", &MakeButton);
   ComponentRegistry::Register("SpriteRenderer", &MakeSpriteRenderer);
   ComponentRegistry::Register("TextRenderer", &MakeTextRenderer);
   ComponentRegistry::Register("Camera", &MakeCamera);

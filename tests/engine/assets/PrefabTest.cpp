@@ -11,6 +11,8 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -39,10 +41,12 @@ constexpr const char* kPlayScreen = R"({
   "name": "PlayScreen",
   "components": [{"type": "Camera", "orthographicSize": 6.4, "rect": [0, 0, 1, 0.5]}],
   "children": [
-    {"name": "Canvas", "children": [
-      {"name": "GameDataUI", "transform": {"position": [1, 2], "scale": [2, 2, 1]}, "children": [
-        {"name": "Score", "children": [
-          {"name": "Score_Text", "components": [{"type": "TextRenderer", "text": "0", "sortingOrder": 3}]}]}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [
+      {"name": "GameDataUI", "transform": {"scale": [2, 2, 1]},
+       "components": [{"type": "RectTransform", "sizeDelta": [400, 100], "anchoredPosition": [-207, 600]}],
+       "children": [
+        {"name": "Score", "components": [{"type": "TextRenderer", "text": "0", "sortingOrder": 3}], "children": [
+          {"name": "Score_Text", "components": [{"type": "Text", "text": "000120", "fontSize": 48, "color": [1, 0.8, 0.2]}]}]}]},
       {"name": "Zone", "components": [{"type": "Probe", "label": "zone"},
                                       {"type": "BoxCollider2D", "size": [0.4, 2], "isTrigger": true, "enabled": false}]},
       {"name": "Later"},
@@ -67,12 +71,18 @@ TEST_F(PrefabTest, InstancesAreCloneNamedTreesFoundByPath) {
 
   Transform* text = first->transform()->Find("Canvas/GameDataUI/Score/Score_Text");
   ASSERT_NE(text, nullptr);
-  auto* score = text->gameObject()->GetComponent<TextRenderer>();
+  auto* scoreText = text->gameObject()->GetComponent<Text>();
+  ASSERT_NE(scoreText, nullptr);
+  EXPECT_EQ(scoreText->text(), "000120");
+  EXPECT_EQ(scoreText->fontSize, 48);
+  auto* score = text->parent()->gameObject()->GetComponent<TextRenderer>();
   ASSERT_NE(score, nullptr);
-  EXPECT_EQ(score->text(), "0");
   EXPECT_EQ(score->sortingOrder, 3);
-  EXPECT_EQ(text->parent()->parent()->localPosition, (Vec3{1, 2, 0}));
-  EXPECT_EQ(text->parent()->parent()->localScale, (Vec3{2, 2, 1}));
+  auto* ui = text->parent()->parent()->gameObject()->GetComponent<RectTransform>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->anchoredPosition(), (Vec2{-207, 600}));
+  EXPECT_EQ(ui->sizeDelta(), (Vec2{400, 100}));
+  EXPECT_EQ(ui->transform()->localScale, (Vec3{2, 2, 1}));
   const auto* camera = first->GetComponent<Camera>();
   ASSERT_NE(camera, nullptr);
   EXPECT_FLOAT_EQ(camera->orthographicSize, 6.4f);
