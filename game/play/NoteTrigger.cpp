@@ -35,14 +35,15 @@ void NoteTrigger::ForgetZone(int s) {
   if (s >= 0 && s <= 1) zones_[static_cast<std::size_t>(s)] = nullptr;
 }
 
-void NoteTrigger::Awake() {
+void NoteTrigger::OnEnable() {
   if (side < 0 || side > 1) side = 0;
   zones_[static_cast<std::size_t>(side)] = this;
   // ReviveSuccess clears the zone's working queues; none is filled, so there is nothing to clear.
 }
 
-void NoteTrigger::OnDestroy() {
-  if (zones_[static_cast<std::size_t>(side)] == this) ForgetZone(side);
+void NoteTrigger::OnDisable() {
+  for (std::size_t s = 0; s < zones_.size(); ++s)
+    if (zones_[s] == this) zones_[s] = nullptr;
 }
 
 NoteObj* NoteTrigger::NoteOf(engine::Collider2D* part) {

@@ -31,8 +31,9 @@ class NoteTrigger : public engine::Component, public engine::TriggerListener {
 
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  /// Registers as its side's zone while enabled.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   static inline std::array<NoteTrigger*, 2> zones_{};
