@@ -10,7 +10,7 @@
 #include "engine/platform/Preferences.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace game::testing_support {
 
