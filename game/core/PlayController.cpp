@@ -11,6 +11,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/play/GameDataUI.h"
 #include "game/play/JsonSong.h"
 #include "game/play/NoteEntrance.h"
 
@@ -50,6 +51,7 @@ bool PlayController::InitGame(const std::shared_ptr<SongData>& songData) {
   NoteEntrance::NoteList.clear();
   GameConfig::LoginNote = false;
   SoundManager::IsPlaying = false;
+  GameDataUI::GameEnd = false;
   EventManager<MainSceneEvent, std::shared_ptr<SongData>>::PostNotification(MainSceneEvent::ToGame, this, songData);
   if (songData->SongID != "1001") SaveData::Instance().songInfo[songData->SongID].isPlay = true;
   if (const SongData* chart = ChartOf(*songData); chart && chart->SongBPM > 0)

@@ -14,6 +14,7 @@
 #include "game/core/PlayController.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeReady.h"
+#include "game/play/GameDataUI.h"
 #include "game/play/JsonSong.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
@@ -117,6 +118,7 @@ void BigBox::init() {
   GameConfig::LoginNote = false;
   TimeReady::times = -0.0f;
   SoundManager::IsPlaying = false;
+  GameDataUI::GameEnd = false;
   transform()->localPosition = {0, 0, 0};
   targetPosition = {0, kBottom, 0};
 }

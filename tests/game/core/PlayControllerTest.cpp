@@ -9,6 +9,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayController.h"
+#include "game/play/GameDataUI.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
 
@@ -49,6 +50,7 @@ TEST(InitGame, StartsARunOfABuiltInSong) {
   RunOfSong run;
   GameConfig::LoginNote = true;
   SoundManager::IsPlaying = true;
+  GameDataUI::GameEnd = true;
   NoteEntrance::index = 17;
   NoteEntrance::NoteList.push_back(nullptr);
   std::shared_ptr<SongData> song = BuiltInSong("1002", "daybreak", "");
@@ -59,6 +61,7 @@ TEST(InitGame, StartsARunOfABuiltInSong) {
   EXPECT_TRUE(GameManager::IsPlay);
   EXPECT_FALSE(GameConfig::LoginNote);
   EXPECT_FALSE(SoundManager::IsPlaying);
+  EXPECT_FALSE(GameDataUI::GameEnd);
   EXPECT_EQ(NoteEntrance::index, 0);
   EXPECT_TRUE(NoteEntrance::NoteList.empty());
   EXPECT_TRUE(SaveData::Instance().songInfo["1002"].isPlay);

@@ -16,6 +16,7 @@
 #include "game/core/SoundManager.h"
 #include "game/play/BigBox.h"
 #include "game/play/CameraSetting.h"
+#include "game/play/GameDataUI.h"
 #include "game/play/JsonSong.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
@@ -128,6 +129,7 @@ TEST(BigBox, OverGameResetsTheRun) {
   BigBox::ISMOVE = true;
   GameConfig::LoginNote = true;
   SoundManager::IsPlaying = true;
+  GameDataUI::GameEnd = true;
   NoteEntrance::index = 12;
   NoteEntrance::NoteList.push_back(nullptr);
   field.box->transform()->localPosition = {0, -40, 0};
@@ -135,6 +137,7 @@ TEST(BigBox, OverGameResetsTheRun) {
   EXPECT_FALSE(BigBox::ISMOVE);
   EXPECT_FALSE(GameConfig::LoginNote);
   EXPECT_FALSE(SoundManager::IsPlaying);
+  EXPECT_FALSE(GameDataUI::GameEnd);
   EXPECT_EQ(NoteEntrance::index, 0);
   EXPECT_TRUE(NoteEntrance::NoteList.empty());
   EXPECT_EQ(field.box->transform()->localPosition.y, 0.0f);
