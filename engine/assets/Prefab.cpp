@@ -3,7 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

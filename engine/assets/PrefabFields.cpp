@@ -1,7 +1,7 @@
 #include "engine/assets/PrefabFields.h"
 
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"

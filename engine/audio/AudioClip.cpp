@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 
 #include <fstream>
 #include <system_error>

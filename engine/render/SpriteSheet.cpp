@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
 
 namespace engine {

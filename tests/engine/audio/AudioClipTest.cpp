@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OggFixture.h"
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteSheet.h"
 #include "tests/engine/render/RenderFixture.h"
