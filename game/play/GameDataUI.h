@@ -38,7 +38,7 @@ class GameDataUI : public engine::Component {
   static constexpr const char* kHeadPath = "GameProgress/Image/SelfImg";
   static constexpr const char* kLaneButtonsPath = "Note_Btn";
   static constexpr const char* kMissMaskPath = "MissMask";
-  static constexpr const char* kTriggerLinePath = "TriggerLine";
+  static constexpr const char* kTriggerLinePath = "Note_Btn/TriggerLine";
   static constexpr const char* kMaskPath = "Mask";
   static constexpr const char* kPauseButtonPath = "Pause";
   static constexpr const char* kPauseOnPath = "Pause/PauseOn";

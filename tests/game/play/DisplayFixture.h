@@ -1,0 +1,97 @@
+#pragma once
+// The play screen's display parts as docs/playscreen.md lays them out, built from their prefabs on
+// a headless screen: the stage camera with the screen-fit values, the game camera, the canvas on
+// the UI camera, the lane markers, the two sight zones, the sights' strip and the HUD.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Prefab.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "game/play/CameraSetting.h"
+#include "game/play/GameDataUI.h"
+#include "game/play/TouchControl.h"
+#include "game/play/TouchControl_1.h"
+#include "game/play/TouchEffect.h"
+
+namespace displaytest {
+
+/// Orthographic sizes of the cameras (docs/playscreen.md).
+inline constexpr float kStageCameraSize = 6.4f;
+inline constexpr float kGameCameraSize = 9.35f;
+
+template <class T>
+T* Must(T* pointer) {
+  if (pointer == nullptr) std::abort();
+  return pointer;
+}
+
+/// Instances prefab "Prefabs/hud/<name>" under `parent` and gives it its own name back.
+inline engine::GameObject* Spawn(const std::string& name, engine::Transform* parent = nullptr) {
+  const std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load("Prefabs/hud/" + name);
+  engine::GameObject* object = Must(Must(prefab.get())->Instantiate(parent));
+  object->SetName(name);
+  return object;
+}
+
+inline engine::Camera* MakeCamera(const std::string& name, float size, engine::Vec3 at = {0, 0, -10}) {
+  engine::GameObject* object = Must(engine::GameObject::Create(name));
+  object->transform()->localPosition = at;
+  auto* camera = Must(object->AddComponent<engine::Camera>());
+  camera->orthographicSize = size;
+  return camera;
+}
+
+/// A clip of silence `seconds` long, the song clock of a run.
+inline std::shared_ptr<const engine::AudioClip> SilentClip(double seconds) {
+  const std::vector<float> samples(static_cast<std::size_t>(seconds * 1000), 0.0f);
+  return engine::AudioClip::FromSamples(samples, 1, 1000, "silence");
+}
+
+/// The canvas on the UI camera, as the play screen has it.
+inline engine::Canvas* MakeCanvas() {
+  engine::Camera* ui = MakeCamera("UICamera", 5, {0, 0, -100});
+  auto* canvas = Must(Must(engine::GameObject::Create("Canvas"))->AddComponent<engine::Canvas>());
+  canvas->renderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = ui;
+  canvas->planeDistance = 10;
+  canvas->Refresh();
+  return canvas;
+}
+
+/// The sights, zones and lanes on a screen of width × height pixels, after their first frame.
+struct SightScreen {
+  engine::HeadlessDriver driver;
+  engine::Canvas* canvas = nullptr;
+  game::TouchControl* left = nullptr;
+  game::TouchControl_1* right = nullptr;
+  game::TouchEffect* lanes = nullptr;
+
+  explicit SightScreen(int width = 1080, int height = 1920) {
+    engine::Screen::SetSize(width, height);
+    Must(MakeCamera("BGCamera", kStageCameraSize)->gameObject()->AddComponent<game::CameraSetting>());
+    MakeCamera("GameCamera", kGameCameraSize);
+    canvas = MakeCanvas();
+    lanes = Must(Spawn("Lanes")->GetComponent<game::TouchEffect>());
+    Spawn("SightZoneLeft");
+    Spawn("SightZoneRight");
+    engine::GameObject* strip = Spawn("Sights", canvas->transform());
+    left = Must(Must(strip->transform()->Find("TouchControl"))->gameObject()->GetComponent<game::TouchControl>());
+    right = Must(Must(strip->transform()->Find("TouchControl_1"))->gameObject()->GetComponent<game::TouchControl_1>());
+    driver.Step();
+  }
+
+  /// World x of lane `lane`'s marker.
+  float LaneX(int lane) const { return lanes->Note[static_cast<std::size_t>(lane)]->transform()->position().x; }
+};
+
+}  // namespace displaytest
