@@ -99,6 +99,10 @@ NoteObj* NoteEntrance::ReleaseNote(const std::string& chartName) {
 void NoteEntrance::FixedCreat(const std::string& chartName) {
   const NoteData* n = ChartNote(chartName, index);
   if (!n) return;
+  if (NoteList.empty()) {  // the run's first note: room for the whole chart, so spawning never allocates
+    const auto chart = DataManager::SongMainDic.find(chartName);
+    NoteList.reserve(chart->second->SongDic.size());
+  }
   const double t = SoundManager::SongTimeMs();
   if (n->Note_Reach >= t + kLeadMs) return;
   NoteObj* note = ReleaseNote(chartName);
