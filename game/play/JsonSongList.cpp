@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/play/JsonSong.h"
