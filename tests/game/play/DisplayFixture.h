@@ -17,6 +17,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/content/SaveData.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
 #include "game/play/CameraSetting.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/TouchControl.h"
@@ -33,6 +39,12 @@ template <class T>
 T* Must(T* pointer) {
   if (pointer == nullptr) std::abort();
   return pointer;
+}
+
+/// The target of a handle that must be alive.
+template <class T>
+T* Get(const engine::Weak<T>& handle) {
+  return Must(handle.Get());
 }
 
 /// Instances prefab "Prefabs/hud/<name>" under `parent` and gives it its own name back.
@@ -92,6 +104,69 @@ struct SightScreen {
 
   /// World x of lane `lane`'s marker.
   float LaneX(int lane) const { return lanes->Note[static_cast<std::size_t>(lane)]->transform()->position().x; }
+};
+
+/// A component that only owns bus listeners.
+class Listener : public engine::Component {};
+
+/// The HUD on a 1080 x 1920 screen during a run (countdown begun, run in progress), with its own
+/// song clock: a stopped source whose position the test sets. Saved health 3.
+struct HudScreen {
+  engine::HeadlessDriver driver;
+  engine::Canvas* canvas = nullptr;
+  engine::AudioSource* song = nullptr;
+  game::GameDataUI* display = nullptr;
+  int overGames = 0, revives = 0;
+  game::GameDataUI record;  // a copy of the last results record
+
+  explicit HudScreen(double clipSeconds = 100) {
+    engine::Screen::SetSize(1080, 1920);
+    game::SaveData::Instance().Sumhp = 3;
+    canvas = MakeCanvas();
+    song = Must(Must(engine::GameObject::Create("Song"))->AddComponent<engine::AudioSource>());
+    song->SetClip(SilentClip(clipSeconds));
+    display = Must(Spawn("GameDataUI", canvas->transform())->GetComponent<game::GameDataUI>());
+    display->GameSong = song;
+    auto* listener = Must(Must(engine::GameObject::Create("Listener"))->AddComponent<Listener>());
+    game::EventManager<game::GameSceneEvent, game::GameDataUI*>::AddListener(
+        game::GameSceneEvent::OverGame, listener, [this](engine::Component*, game::GameDataUI* const& r) {
+          ++overGames;
+          record.Score_num = r->Score_num;
+          record.Perfect_num = r->Perfect_num;
+          record.Good_num = r->Good_num;
+          record.Bad_num = r->Bad_num;
+          record.stars = r->stars;
+          record.Gold_num = r->Gold_num;
+          record.Songname = r->Songname;
+        });
+    game::EventManager<game::GameSceneEvent>::AddListener(game::GameSceneEvent::Revive, listener,
+                                                          [this](engine::Component*) { ++revives; });
+    game::GameConfig::LoginNote = true;
+    game::GameManager::IsPlay = true;
+    driver.Step();
+  }
+
+  /// Starts the run of a song with this id, as the run's start does.
+  void ToGame(const std::string& id) {
+    auto data = std::make_shared<game::SongData>();
+    data->SongID = id;
+    game::EventManager<game::MainSceneEvent, std::shared_ptr<game::SongData>>::PostNotification(
+        game::MainSceneEvent::ToGame, nullptr, data);
+  }
+  void Post(game::GameSceneEvent event) {
+    game::EventManager<game::GameSceneEvent, game::NoteObj*>::PostNotification(event, nullptr, nullptr);
+  }
+  /// Sets the song clock and runs one frame.
+  void At(double seconds) {
+    song->SetTime(seconds);
+    driver.Step();
+  }
+  template <class T>
+  T* Part(const char* path) const {
+    engine::Transform* found = Must(display->transform()->Find(path));
+    return Must(found->gameObject()->GetComponent<T>());
+  }
+  std::string TextOf(const char* path) const { return Part<engine::Text>(path)->text(); }
 };
 
 }  // namespace displaytest
