@@ -1,6 +1,6 @@
 // The frame's draw into a 1080 x 1920 off-screen target: time per frame and heap allocations per
-// frame after warm-up, for a play-like scene (200 sprites, a changing score, screen quads), against
-// a frame that only clears the screen, measured in the same run.
+// frame after warm-up, for a play-like scene (200 sprites, a changing score, screen quads) and the
+// same scene with 600 sprites, against a frame that only clears the screen, measured in the same run.
 #include <SDL.h>
 
 #include <chrono>
@@ -74,24 +74,28 @@ int main() {
 
   auto note = MakeSprite(128, 128);
   auto body = MakeSprite(64, 32);
-  for (int i = 0; i < 200; ++i) {
-    auto* object = Must(engine::GameObject::Create("note"));
-    object->transform()->localPosition = {-4.0f + static_cast<float>(i % 8), -6.0f + 0.06f * static_cast<float>(i), 0};
-    auto* renderer = Must(object->AddComponent<engine::SpriteRenderer>());
-    renderer->sprite = (i % 3 == 0) ? body : note;
-    renderer->sortingOrder = i % 3;
-    if (i % 3 == 0) {
-      renderer->drawMode = engine::SpriteDrawMode::Stretched;
-      renderer->size = {0.64f, 1.5f};
+  auto addSprites = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      auto* object = Must(engine::GameObject::Create("note"));
+      const float y = -6.0f + 0.06f * static_cast<float>(i % 200);
+      object->transform()->localPosition = {-4.0f + static_cast<float>(i % 8) + 0.3f * static_cast<float>(i / 200), y, 0};
+      auto* renderer = Must(object->AddComponent<engine::SpriteRenderer>());
+      renderer->sprite = (i % 3 == 0) ? body : note;
+      renderer->sortingOrder = i % 3;
+      if (i % 3 == 0) {
+        renderer->drawMode = engine::SpriteDrawMode::Stretched;
+        renderer->size = {0.64f, 1.5f};
+      }
     }
-  }
+  };
+  addSprites(0, 200);
   auto* scoreObject = Must(engine::GameObject::Create("score"));
   auto* score = Must(scoreObject->AddComponent<engine::TextRenderer>());
   auto font = engine::Font::Default(48, true);
   if (font == nullptr) return 1;
   engine::TextLayout layout;
 
-  const Figures play = Measure(kFrames, [&](int i) {
+  auto playFrame = [&](int i) {
     score->SetText(std::to_string(i * 137));
     font->Layout("Combo " + std::to_string(i), engine::TextAlign::Center, engine::TextAnchor::Top, layout);
     engine::Renderer::SubmitScreenText(*font, layout, {540, 100}, 1.0f, {1, 1, 1, 1}, 0);
@@ -103,13 +107,19 @@ int main() {
     quad.color = {0, 0, 0, 0.5f};
     engine::Renderer::SubmitScreenQuad(quad);
     engine::Renderer::DrawFrame();
-  });
+  };
+  const Figures play = Measure(kFrames, playFrame);
   const engine::FrameStats stats = engine::Renderer::lastFrame();
+  addSprites(200, 600);
+  const Figures dense = Measure(kFrames, playFrame);
+  const engine::FrameStats denseStats = engine::Renderer::lastFrame();
 
   std::printf("render_frame: 1080x1920 software target, %d frames each\n", kFrames);
   std::printf("  clear only:       %.3f ms/frame, %.2f allocations/frame\n", empty.msPerFrame, empty.allocationsPerFrame);
   std::printf("  play-like scene:  %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices)\n",
               play.msPerFrame, play.allocationsPerFrame, stats.items, stats.batches, stats.vertices);
+  std::printf("  600 sprites:      %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices)\n",
+              dense.msPerFrame, dense.allocationsPerFrame, denseStats.items, denseStats.batches, denseStats.vertices);
   std::printf("  ratio play / clear: %.2f\n", play.msPerFrame / empty.msPerFrame);
   return 0;
 }
