@@ -14,6 +14,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/play/BigBox.h"
 #include "game/play/NoteObj.h"
 #include "game/play/NotePool.h"
 
@@ -161,7 +162,9 @@ void NoteEntrance::FixedCreat(const std::string& chartName) {
   const engine::Transform* anchor = NoteBtnPos[static_cast<std::size_t>(lane)];
   const float x = anchor ? anchor->position().x : 0.0f;
   const float line = NoteBtnPos[0] ? NoteBtnPos[0]->position().y : 0.0f;
-  const float y = line + static_cast<float>((n->Note_Reach - t) / 1000) * NoteObj::MoveSpeed;
+  // A calibrated note is judged CaliBrateValue ms later, so it is drawn reaching the line then too.
+  const double ahead = n->Note_Reach + BigBox::CaliBrateValue - t;
+  const float y = line + static_cast<float>(ahead / 1000) * NoteObj::MoveSpeed;
   note->transform()->SetPosition({x, y, 0});
 
   Obj = note;

@@ -37,6 +37,7 @@
 #include "game/play/JsonSong.h"
 #include "game/play/SightControl.h"
 #include "game/runner/Autoplay.h"
+#include "game/runner/PrefabSlot.h"
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 
@@ -188,18 +189,21 @@ bool PlayRunner::BuildScene() {
   bool built = false;
   engine::SceneManager::RegisterScene(kGameScene, "Game", [&](engine::Scene&) {
     // The prefab's top objects become the scene's roots ("Background", "BGCamera", "Canvas", ...).
-    // They are built under a held holder and woken one by one in their order, so each finds the
-    // roots before it by path.
+    // They are built under a held holder, their slots filled, and woken one by one in their order,
+    // so each finds the roots before it by path.
     engine::GameObject* holder = engine::GameObject::Create("PlayScreenHolder");
     holder->SetActive(false);
     engine::GameObject* screen = prefab->Instantiate(holder->transform());
-    if (!screen) {
+    if (!screen || !PrefabSlot::FillAll(*screen)) {
       engine::Object::DestroyImmediate(holder);
       return;
     }
     while (screen->transform()->childCount() > 0)
       screen->transform()->GetChild(0)->SetParent(nullptr, false);
     engine::Object::Destroy(holder);
+    // The note field shows the tutorial's tip after a rewind.
+    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"); canvas && BigBox::Instance)
+      if (engine::Transform* tip = canvas->transform()->Find("Tip")) BigBox::Instance->xinshoutip = tip->gameObject();
     engine::GameObject* runner = engine::GameObject::Create("Runner");
     director_ = runner->AddComponent<RunDirector>(this);
     built = true;

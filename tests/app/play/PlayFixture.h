@@ -1,0 +1,144 @@
+#pragma once
+// Runs of a song as a player meets them, headless and in-process through the runner: a fresh data
+// directory per test, the trace kept in memory, frames stepped one by one so a test can look at
+// the run between them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Preferences.h"
+#include "game/content/DataManager.h"
+#include "game/runner/PlayRunner.h"
+
+namespace game::test {
+
+namespace fs = std::filesystem;
+
+/// One line of a trace.
+struct TraceLine {
+  long long songMs = 0;
+  long long frameMs = 0;
+  std::string event;  ///< "GameSceneEvent.NoteMiss"
+  std::string value;  ///< "" when the post carried none
+
+  int index() const {
+    int v = -1;
+    std::from_chars(value.data(), value.data() + value.size(), v);
+    return v;
+  }
+};
+
+inline std::vector<TraceLine> ParseTrace(const std::string& text) {
+  std::vector<TraceLine> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view line(text.data() + at, (end == std::string::npos ? text.size() : end) - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    TraceLine t;
+    const std::size_t a = line.find(' '), b = line.find(' ', a + 1), c = line.find(' ', b + 1);
+    std::from_chars(line.data(), line.data() + a, t.songMs);
+    std::from_chars(line.data() + a + 1, line.data() + b, t.frameMs);
+    t.event = std::string(line.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1));
+    if (c != std::string_view::npos) t.value = std::string(line.substr(c + 1));
+    lines.push_back(std::move(t));
+  }
+  return lines;
+}
+
+class PlayRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("vantu-play-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    runner_.reset();
+    fs::remove_all(dir_);
+  }
+
+  /// Saved values the run starts from ("hp" health points, "caliBrateValue" ms, ...).
+  void SavePrefs(std::initializer_list<std::pair<const char*, int>> values) {
+    ASSERT_TRUE(engine::Preferences::Open(dir_ / "prefs.sqlite3"));
+    for (const auto& [key, value] : values) engine::Preferences::Current()->SetInt(key, value);
+    engine::Preferences::Close();
+  }
+
+  PlayOptions Options(std::string song, bool autoplay = false) const {
+    PlayOptions o;
+    o.headless = true;
+    o.songId = std::move(song);
+    o.autoplay = autoplay;
+    o.dataDir = dir_.string();
+    return o;
+  }
+
+  fs::path WriteFile(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+
+  /// Starts a run; fails the test when it does not start.
+  PlayRunner& Start(PlayOptions options) {
+    runner_ = std::make_unique<PlayRunner>(std::move(options));
+    runner_->KeepTrace(&trace_);
+    EXPECT_EQ(runner_->Start(), PlayRunner::kPlayed);
+    return *runner_;
+  }
+
+  /// Steps frames until the record is out (or `maxFrames`), calling `eachFrame` after every one.
+  bool PlayToTheEnd(const std::function<void()>& eachFrame = {}, int maxFrames = 200000) {
+    for (int i = 0; i < maxFrames && !runner_->over(); ++i) {
+      runner_->Step();
+      if (eachFrame) eachFrame();
+    }
+    return runner_->over();
+  }
+
+  /// Steps frames until `done()` holds (true) or `maxFrames` ran.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      runner_->Step();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  std::vector<TraceLine> Trace(std::string_view event = {}) const {
+    std::vector<TraceLine> all = ParseTrace(trace_);
+    if (event.empty()) return all;
+    std::erase_if(all, [&](const TraceLine& t) { return t.event != event; });
+    return all;
+  }
+
+  /// The chart of the run, read at its start.
+  const std::map<int, NoteData>& Chart() const {
+    return DataManager::SongMainDic.at(runner_->song()->SongJsonName)->SongDic;
+  }
+  /// The player notes of the chart that count (shadow notes do not).
+  std::vector<NoteData> PlayerNotes() const {
+    std::vector<NoteData> notes;
+    for (const auto& [i, n] : Chart())
+      if (n.Note_Who && !n.ShadowNote) notes.push_back(n);
+    return notes;
+  }
+
+  fs::path dir_;
+  std::string trace_;
+  std::unique_ptr<PlayRunner> runner_;
+};
+
+}  // namespace game::test
