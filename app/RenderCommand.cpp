@@ -118,7 +118,7 @@ int Render(const RenderArguments& args) {
   if (instance->GetComponentInChildren<engine::Camera>(true) == nullptr) {
     engine::GameObject* object = engine::GameObject::Create("Main Camera");
     object->transform()->localPosition = {0, 0, -10};
-    object->AddComponent<engine::Camera>()->orthographicSize = 6.4f;
+    if (auto* camera = object->AddComponent<engine::Camera>()) camera->orthographicSize = 6.4f;
   }
   driver.Step();  // wakes, starts, updates and draws the tree once
 
