@@ -39,7 +39,7 @@ constexpr float kHoldReach = 0.8f;     // world units between zone and note for 
 constexpr float kPerfectReach = 0.3f;  // world units between zone and note for a Perfect
 
 void ResetNoteObj() {
-  NoteObj::MoveSpeed = 13;
+  NoteObj::MoveSpeed = 9;
   NoteObj::BodySize = NoteObj::EndSize = NoteObj::HeadSize = 0;
   NoteObj::IsMiss_Left = NoteObj::IsMiss_Down = NoteObj::IsMiss_Up = NoteObj::IsMiss_Right = false;
   NoteObj::Is_Alt = false;

@@ -59,7 +59,7 @@ class NoteObj : public engine::Component {
   engine::Sequence combinedSequence;  ///< tutorial: the running miss wobble
 
   /// Fall speed of every note in world units per second; set from the difficulty of a run's chart.
-  static inline float MoveSpeed = 13;
+  static inline float MoveSpeed = 9;
   /// World heights of a body and an end cap and width of a head at scale 1, of the last note made.
   static inline float BodySize = 0, EndSize = 0, HeadSize = 0;
   /// Set when the player misses on that lane; the player's miss poses clear them.
