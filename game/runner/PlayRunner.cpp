@@ -251,12 +251,14 @@ int PlayRunner::RunWindow() {
 }
 
 void PlayRunner::RunInput() {
+  // The loading panel covers the play screen until the run's notes are released.
+  if (!director_ || !director_->released()) return;
   const double songMs = SoundManager::SongTimeMs();
   for (std::optional<InputScript>* script : {&script_, &autoplay_}) {
     if (!*script) continue;
     while (const InputAction* action = (*script)->NextDue(songMs)) Execute(*action);
   }
-  if (!options_.autoplay || !director_) return;
+  if (!options_.autoplay) return;
   // The bot closes the start screen and the tutorial's tip itself, as a player's touch would.
   if (director_->pauseOpen() && director_->pauseCount() == 1 && song_->SongID == "1001") TapScreen();
   if (BigBox::Instance && BigBox::Instance->xinshoutip && BigBox::Instance->xinshoutip->activeInHierarchy())

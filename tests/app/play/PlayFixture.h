@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,8 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/platform/Preferences.h"
 #include "game/content/DataManager.h"
+#include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
 
 namespace game::test {
@@ -124,6 +128,46 @@ class PlayRun : public testing::Test {
     return all;
   }
 
+  /// The first line of `event` at or after song time `songMs`, or null; lives as long as `lines_`.
+  const TraceLine* FirstAfter(std::string_view event, double songMs) {
+    lines_ = Trace(event);
+    for (const TraceLine& t : lines_)
+      if (t.songMs >= songMs - 1) return &t;
+    return nullptr;
+  }
+
+  /// Back to a fresh game between two runs of one test.
+  void Restart() {
+    runner_.reset();
+    engine::ResetRegistry::ResetAll();
+    trace_.clear();
+  }
+
+  /// An input script of autoplay's moves for `song` (sights at `layout`), edited by `edit`, written
+  /// to a file of the data directory; the chart is read by a run started for the purpose.
+  std::string PlanScript(const std::string& song, const SightLayout& layout,
+                         const std::function<void(const std::map<int, NoteData>&, std::vector<InputAction>&)>& edit = {}) {
+    std::vector<InputAction> actions;
+    {
+      PlayRunner probe(Options(song));
+      EXPECT_EQ(probe.Start(), PlayRunner::kPlayed);
+      const auto& chart = DataManager::SongMainDic.at(probe.song()->SongJsonName)->SongDic;
+      actions = Autoplay::ScriptFor(chart, 0, layout).actions();
+      if (edit) edit(chart, actions);
+    }
+    Restart();
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const InputAction& a, const InputAction& b) { return a.songMs < b.songMs; });
+    std::string text;
+    char line[96];
+    for (const InputAction& a : actions) {
+      std::snprintf(line, sizeof line, "%.3f move %s %.3f\n", a.songMs,
+                    a.side == InputAction::Side::Left ? "left" : "right", a.x);
+      text += line;
+    }
+    return WriteFile("plan.txt", text).string();
+  }
+
   /// The chart of the run, read at its start.
   const std::map<int, NoteData>& Chart() const {
     return DataManager::SongMainDic.at(runner_->song()->SongJsonName)->SongDic;
@@ -139,6 +183,7 @@ class PlayRun : public testing::Test {
   fs::path dir_;
   std::string trace_;
   std::unique_ptr<PlayRunner> runner_;
+  std::vector<TraceLine> lines_;
 };
 
 }  // namespace game::test

@@ -30,6 +30,11 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 const NoteData& NoteAt(const std::map<int, NoteData>& chart, int index) { return chart.at(index); }
 
+std::string ReleaseEvent(int lane) {
+  static const char* kNames[] = {"Left", "Down", "Up", "Right"};
+  return std::string("GameSceneEvent.Short_Note_") + kNames[lane & 3] + "_Btn_Up";
+}
+
 // The countdown says three, two, one, go at 0, 1, 2 and 3 s after LoginNote, and the music starts
 // on the frame after the one in which 4 s have passed; then every note spawns 2300 ms ahead of its
 // time and reaches the judgement line when the clock reaches it (plus the calibration). The bot
@@ -105,6 +110,18 @@ TEST_P(AutoplayRun, PlaysDaybreakAllPerfectOnTheSongClock) {
   }
   EXPECT_TRUE(Trace(kGood).empty());
   EXPECT_TRUE(Trace(kMiss).empty());
+  // Holds are kept to their end: the lane's release comes when the body is used up.
+  int holds = 0;
+  for (const NoteData& n : notes) {
+    if (n.Note_Continued <= 0) continue;
+    const TraceLine* release = FirstAfter(ReleaseEvent(n.Note_Type), n.Note_Reach + calibration);
+    ASSERT_NE(release, nullptr) << n.Index;
+    // The body shrinks from the play, up to TriggerDis before the note's time.
+    EXPECT_GE(release->songMs, n.Note_Reach + calibration + n.Note_Continued - GameConfig::TriggerDis - kFrameMs)
+        << n.Index;
+    ++holds;
+  }
+  EXPECT_GT(holds, 0);
 
   ASSERT_TRUE(runner_->record());
   const ResultsRecord& r = *runner_->record();
@@ -122,6 +139,32 @@ TEST_P(AutoplayRun, PlaysDaybreakAllPerfectOnTheSongClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80));
+
+// A sight held a little beside each lane still plays every note: Perfect while it is within 0.3
+// world units of the note, Good beyond that while the zone still takes the head, and nothing at all
+// once the zone no longer reaches it, as a sight at rest.
+TEST_F(PlayRun, GradesFollowTheSightsDistanceFromTheNote) {
+  struct Case {
+    float inward;  // canvas units toward the middle of each sight's range
+    const char* grade;
+  };
+  for (const Case c : {Case{15, kPerfect}, Case{40, kGood}, Case{75, kMiss}}) {
+    SCOPED_TRACE(c.inward);
+    SightLayout beside;
+    beside.laneX[0] += c.inward;
+    beside.laneX[1] -= c.inward;
+    beside.laneX[2] += c.inward;
+    beside.laneX[3] -= c.inward;
+    PlayOptions o = Options("1002");
+    o.inputFile = PlanScript("1002", beside);
+    Start(o);
+    ASSERT_TRUE(PlayToTheEnd());
+    const std::size_t judged = Trace(kPerfect).size() + Trace(kGood).size() + Trace(kMiss).size();
+    EXPECT_GE(judged, 3u);
+    EXPECT_EQ(Trace(c.grade).size(), judged);
+    Restart();
+  }
+}
 
 }  // namespace
 }  // namespace game::test
