@@ -22,9 +22,9 @@ TEST(LaneLights, AShortLightFlashesAndALongLightHoldsUntilStopped) {
   lights->LongLight(false, 1);
   EXPECT_EQ(alpha(5), 0);
   // A second lane-light object removes itself.
-  engine::GameObject* other = displaytest::Spawn("Lanes");
+  const engine::Weak<engine::GameObject> other = displaytest::Spawn("Lanes");
   s.driver.Step();
-  EXPECT_FALSE(other->IsAlive());
+  EXPECT_FALSE(other);
   EXPECT_EQ(ButtonEffect::instance.Get(), lights);
 }
 
