@@ -166,5 +166,91 @@ TEST_F(PlayRun, GradesFollowTheSightsDistanceFromTheNote) {
   }
 }
 
+// Without input a resting sight plays nothing: every player note is missed 100 ms after its time,
+// once, and the song still ends with its record.
+TEST_F(PlayRun, WithoutInputEveryNoteIsMissed) {
+  SavePrefs({{"hp", 999}});
+  Start(Options("1002"));
+  ASSERT_TRUE(PlayToTheEnd());
+  const std::vector<NoteData> notes = PlayerNotes();
+  std::set<int> missed;
+  for (const TraceLine& miss : Trace(kMiss)) {
+    const NoteData& n = NoteAt(Chart(), miss.index());
+    EXPECT_TRUE(n.Note_Who);
+    EXPECT_GT(miss.songMs, n.Note_Reach + GameConfig::NextNoteRech) << miss.index();
+    EXPECT_LE(miss.songMs, n.Note_Reach + GameConfig::NextNoteRech + kFrameMs + 1) << miss.index();
+    EXPECT_TRUE(missed.insert(miss.index()).second) << "missed twice: " << miss.index();
+  }
+  EXPECT_EQ(missed.size(), notes.size());
+  for (const TraceLine& trigger : Trace(kTrigger)) EXPECT_FALSE(NoteAt(Chart(), trigger.index()).Note_Who);
+  const ResultsRecord& r = *runner_->record();
+  EXPECT_EQ(r.Bad_num, static_cast<int>(notes.size()));
+  EXPECT_EQ(r.Perfect_num + r.Good_num + r.Score_num, 0);
+}
+
+// Every miss costs a heart, except within a second of one that did; at zero the music stops and
+// the revive offer is refused, so the run ends there with the defeat in its record.
+TEST_F(PlayRun, MissesCostHeartsWithAGraceSecondAndEndTheRunAtZero) {
+  SavePrefs({{"hp", 3}});
+  Start(Options("1002"));
+  ASSERT_TRUE(PlayToTheEnd());
+  const auto misses = Trace(kMiss);
+  const auto revive = Trace("GameSceneEvent.Revive");
+  const auto over = Trace("GameSceneEvent.OverGame");
+  ASSERT_EQ(revive.size(), 1u);
+  ASSERT_EQ(over.size(), 1u);
+  // Replay the grace rule over the misses, in frame time. The grace ends with a delayed call one
+  // second after the costly miss, which runs after that frame's notes: a miss exactly a second
+  // later is still within it.
+  int hearts = 3;
+  long long graceUntil = -1;
+  std::size_t fatal = misses.size();
+  for (std::size_t i = 0; i < misses.size() && fatal == misses.size(); ++i) {
+    if (misses[i].frameMs <= graceUntil) continue;
+    graceUntil = misses[i].frameMs + 1000;
+    if (--hearts == 0) fatal = i;
+  }
+  ASSERT_LT(fatal, misses.size());
+  EXPECT_GT(misses.size(), 3u);  // some misses fell within a grace second
+  EXPECT_GE(revive[0].frameMs, misses[fatal].frameMs);
+  EXPECT_LE(revive[0].frameMs, misses[fatal].frameMs + 2 * kFrameMs);
+  EXPECT_GE(over[0].frameMs, revive[0].frameMs);
+  EXPECT_LE(over[0].frameMs, revive[0].frameMs + 3 * kFrameMs);
+  const ResultsRecord& r = *runner_->record();
+  EXPECT_EQ(r.Bad_num, static_cast<int>(fatal + 1));
+  EXPECT_EQ(r.Gold_num, 0);
+  EXPECT_FALSE(GameManager::IsPlay);
+}
+
+// A sight that leaves a hold after its grade lets it go without a miss: the lane is released
+// 100 ms after the note's time instead of at the end of its body.
+TEST_F(PlayRun, AHoldLetGoEndsWithoutAMiss) {
+  std::vector<NoteData> holds;
+  PlayOptions o = Options("1002");
+  o.inputFile = PlanScript("1002", {}, [&](const std::map<int, NoteData>& chart, std::vector<InputAction>& moves) {
+    const SightLayout lanes;
+    for (const auto& [i, n] : chart) {
+      if (!n.Note_Who || n.Note_Continued < 400) continue;
+      // Step to the side's other lane after the grade, and back before the next note can need it.
+      const InputAction::Side side = n.Note_Type < 2 ? InputAction::Side::Left : InputAction::Side::Right;
+      const int other = n.Note_Type ^ 1;
+      moves.push_back({n.Note_Reach + 60, InputAction::Verb::Move, side, lanes.laneX[other], {}});
+      moves.push_back({n.Note_Reach + 150, InputAction::Verb::Move, side, lanes.laneX[n.Note_Type], {}});
+      holds.push_back(n);
+    }
+  });
+  Start(o);
+  ASSERT_TRUE(PlayToTheEnd());
+  ASSERT_FALSE(holds.empty());
+  for (const NoteData& n : holds) {
+    const TraceLine* release = FirstAfter(ReleaseEvent(n.Note_Type), n.Note_Reach);
+    ASSERT_NE(release, nullptr);
+    EXPECT_GT(release->songMs, n.Note_Reach + GameConfig::NextNoteRech) << n.Index;
+    EXPECT_LE(release->songMs, n.Note_Reach + GameConfig::NextNoteRech + 2 * kFrameMs) << n.Index;
+  }
+  EXPECT_TRUE(Trace(kMiss).empty());
+  EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
+}
+
 }  // namespace
 }  // namespace game::test
