@@ -8,7 +8,9 @@
 #include <set>
 
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
@@ -250,6 +252,122 @@ TEST_F(PlayRun, AHoldLetGoEndsWithoutAMiss) {
   }
   EXPECT_TRUE(Trace(kMiss).empty());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
+}
+
+// Presses the UI at a screen point as a finger would (down and up in one frame), optionally dragging.
+void Touch(engine::Vec2 at, float drag = 0) {
+  engine::Input::InjectPointerDown(0, at);
+  if (drag != 0) engine::Input::InjectPointerMove(0, {at.x + drag, at.y});
+  engine::Input::InjectPointerUp(0, {at.x + drag, at.y});
+}
+
+bool Has(const std::vector<TraceLine>& lines, std::string_view event) {
+  return std::any_of(lines.begin(), lines.end(), [&](const TraceLine& t) { return t.event == event; });
+}
+
+// The tutorial waits on its start screen until the first touch, which begins the countdown. A
+// missed note stops the field and the music, wobbles, rewinds the song to the note, slides the
+// sight onto its lane and shows the tip; dragging the tip plays on from there, and the note is
+// judged again, now under the sight.
+TEST_F(PlayRun, TheTutorialStopsRewindsAndResumesByItsTip) {
+  Start(Options("1001"));
+  for (int i = 0; i < 180; ++i) runner_->Step();
+  EXPECT_FALSE(Has(Trace(), "GameSceneEvent.LoginNote"));
+  EXPECT_TRUE(runner_->paused());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+
+  Touch({540, 960});
+  runner_->Step();
+  runner_->Step();
+  const auto started = Trace();
+  EXPECT_TRUE(Has(started, "GameSceneEvent.LoginNote"));
+  EXPECT_TRUE(Has(started, "DataEvent.DataRefresh"));
+  EXPECT_FALSE(runner_->paused());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+
+  ASSERT_TRUE(StepUntil([&] { return !Trace("GameSceneEvent.MissBack").empty(); }));
+  const TraceLine back = Trace("GameSceneEvent.MissBack")[0];
+  const NoteData& missed = NoteAt(Chart(), back.index());
+  EXPECT_TRUE(missed.Note_Who);
+  EXPECT_TRUE(Trace(kMiss).empty());  // the tutorial does not count misses
+  const auto stops = Trace("GameSceneEvent.GamePause");
+  ASSERT_FALSE(stops.empty());
+  const TraceLine& stop = stops.back();
+  EXPECT_GT(stop.songMs, missed.Note_Reach + GameConfig::NextNoteRech);
+  EXPECT_LE(stop.songMs, missed.Note_Reach + GameConfig::NextNoteRech + kFrameMs + 1);
+  EXPECT_NEAR(back.frameMs - stop.frameMs, 1800, 2 * kFrameMs);  // two wobbles of 0.9 s
+  EXPECT_FALSE(BigBox::ISMOVE);
+  EXPECT_DOUBLE_EQ(SoundManager::SongTimeMs(), missed.Note_Reach);
+
+  // The field slides back for a second, then the tip shows; the clock waits meanwhile.
+  engine::GameObject* tip = BigBox::Instance->xinshoutip.Get();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return tip->activeInHierarchy(); }, 120));
+  EXPECT_DOUBLE_EQ(SoundManager::SongTimeMs(), missed.Note_Reach);
+  Touch(tip->GetComponent<engine::RectTransform>()->screenCenter(), 80);
+  runner_->Step();
+  runner_->Step();
+  EXPECT_FALSE(tip->activeInHierarchy());
+  EXPECT_TRUE(BigBox::ISMOVE);
+  EXPECT_TRUE(Has(Trace(), "GameSceneEvent.GameResume"));
+  ASSERT_TRUE(StepUntil([&] { return !Trace(kPerfect).empty(); }, 60));
+  EXPECT_EQ(Trace(kPerfect)[0].index(), back.index());
+}
+
+// Autoplay closes the start screen itself and plays the tutorial through; the tutorial earns no
+// stars and pays no coins.
+TEST_F(PlayRun, AutoplayPlaysTheTutorialThrough) {
+  Start(Options("1001", true));
+  ASSERT_TRUE(PlayToTheEnd());
+  const ResultsRecord& r = *runner_->record();
+  EXPECT_EQ(r.Songname, "tutorial");
+  EXPECT_EQ(r.Perfect_num, static_cast<int>(PlayerNotes().size()));
+  EXPECT_EQ(r.Bad_num + r.Good_num, 0);
+  EXPECT_EQ(r.stars, 0);
+  EXPECT_EQ(r.Gold_num, 0);
+  EXPECT_TRUE(Trace("GameSceneEvent.MissBack").empty());
+}
+
+// A pause stops frame time and the music: the countdown's delayed calls wait through it, the song
+// clock stands still, and a touch or a key plays on as if nothing happened.
+TEST_F(PlayRun, APauseFreezesTheCountdownAndTheSongClock) {
+  Start(Options("1002", true));
+  ASSERT_TRUE(StepUntil([&] { return Has(Trace(), "GameSceneEvent.LoginNote"); }));
+  for (int i = 0; i < 90; ++i) runner_->Step();  // 1.5 s into the countdown
+  engine::Input::InjectKeyPress("P");
+  runner_->Step();
+  runner_->Step();
+  ASSERT_TRUE(runner_->paused());
+  for (int i = 0; i < 600; ++i) runner_->Step();  // 10 s
+  EXPECT_EQ(SoundManager::SongTimeMs(), 0);
+  EXPECT_FALSE(AudioManager::Instance->audioDict.contains("count1"));
+  Touch({540, 960});
+  ASSERT_TRUE(StepUntil([&] { return Has(Trace(), "GameSceneEvent.SoundStart"); }));
+  const long long paused =
+      Trace("GameSceneEvent.GameResume")[0].frameMs - Trace("GameSceneEvent.GamePause").back().frameMs;
+  EXPECT_GE(paused, 10000);
+  const long long countdown =
+      Trace("GameSceneEvent.SoundStart")[0].frameMs - Trace("GameSceneEvent.LoginNote")[0].frameMs;
+  EXPECT_GT(countdown, 4000 + paused);
+  EXPECT_LE(countdown, 4000 + paused + 3 * kFrameMs);
+
+  ASSERT_TRUE(StepUntil([] { return SoundManager::SongTimeMs() >= 20000; }));
+  engine::Input::InjectKeyPress("Space");
+  runner_->Step();
+  ASSERT_TRUE(runner_->paused());
+  const double heldAt = SoundManager::SongTimeMs();
+  const std::size_t pauses = Trace("GameSceneEvent.GamePause").size();
+  for (int i = 0; i < 300; ++i) runner_->Step();
+  EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);
+  EXPECT_GE(pauses, 2u);
+  engine::Input::InjectKeyPress("Return");
+  runner_->Step();
+  runner_->Step();
+  EXPECT_FALSE(runner_->paused());
+  EXPECT_GT(SoundManager::SongTimeMs(), heldAt);
+  ASSERT_TRUE(PlayToTheEnd());
+  EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
+  EXPECT_EQ(runner_->record()->Bad_num, 0);
 }
 
 }  // namespace
