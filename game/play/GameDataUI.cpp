@@ -110,10 +110,9 @@ void GameDataUI::Awake() {
     engine::Image* mask = Mask.Get();
     if (!mask) return;
     engine::Tween::KillTweensOf(mask);
-    const float a = mask->color.a;
     engine::Sequence::Create()
-        .Append(engine::TweenColor(mask, {1, 0, 0, a}, 0.1f))
-        .Append(engine::TweenColor(mask, {0, 0, 0, a}, 2.0f));
+        .Append(engine::TweenColor(mask, {1, 0, 0, 1}, 0.1f))
+        .Append(engine::TweenColor(mask, engine::Color::Black(), 2.0f));
   });
 }
 

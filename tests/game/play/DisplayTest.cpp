@@ -2,8 +2,11 @@
 // a run, progress and stars, the results record, and the health of songs that cannot be lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/Input.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/content/DataManager.h"
 #include "tests/game/play/DisplayFixture.h"
 
@@ -240,6 +243,32 @@ TEST(Display, PauseLooksFollowPauseAndResume) {
   EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::GameResume, nullptr);
   EXPECT_FALSE(displaytest::Get(hud.display->PauseOff)->activeSelf());
   EXPECT_TRUE(displaytest::Get(hud.display->PauseOn)->activeSelf());
+}
+
+TEST(Display, ScriptedEffectsFadeTheHudAndFlashTheMask) {
+  HudScreen hud;
+  auto* group = displaytest::Must(hud.display->gameObject()->GetComponent<engine::CanvasGroup>());
+  engine::Image* mask = displaytest::Get(hud.display->Mask);
+  EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::HudFade, nullptr, 0.0f);
+  hud.driver.RunFor(0.75);
+  EXPECT_NEAR(group->alpha, 0, 1e-4);
+
+  EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::ReactorBeep, nullptr);
+  float peak = 0;
+  for (int frame = 0; frame < 15; ++frame) {  // a quarter of a second
+    hud.driver.Step();
+    peak = std::max(peak, mask->color.a);
+  }
+  EXPECT_NEAR(peak, 0.4f, 0.01f);
+  EXPECT_NEAR(mask->color.a, 0, 1e-4);
+
+  EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::RedToBlack, nullptr, 0.0f);
+  hud.driver.RunFor(0.12);
+  EXPECT_GT(mask->color.r, 0.9f);
+  EXPECT_GT(mask->color.a, 0.9f);  // the screen turns red, whatever the mask showed before
+  hud.driver.RunFor(2.1);
+  EXPECT_NEAR(mask->color.r, 0, 1e-4);
+  EXPECT_NEAR(mask->color.a, 1, 1e-4);
 }
 
 }  // namespace
