@@ -116,10 +116,11 @@ int main() {
 
   std::printf("render_frame: 1080x1920 software target, %d frames each\n", kFrames);
   std::printf("  clear only:       %.3f ms/frame, %.2f allocations/frame\n", empty.msPerFrame, empty.allocationsPerFrame);
-  std::printf("  play-like scene:  %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices)\n",
-              play.msPerFrame, play.allocationsPerFrame, stats.items, stats.batches, stats.vertices);
-  std::printf("  600 sprites:      %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices)\n",
-              dense.msPerFrame, dense.allocationsPerFrame, denseStats.items, denseStats.batches, denseStats.vertices);
+  std::printf("  play-like scene:  %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices, %d blits)\n",
+              play.msPerFrame, play.allocationsPerFrame, stats.items, stats.batches, stats.vertices, stats.blits);
+  std::printf("  600 sprites:      %.3f ms/frame, %.2f allocations/frame (%d items, %d batches, %d vertices, %d blits)\n",
+              dense.msPerFrame, dense.allocationsPerFrame, denseStats.items, denseStats.batches, denseStats.vertices,
+              denseStats.blits);
   std::printf("  ratio play / clear: %.2f\n", play.msPerFrame / empty.msPerFrame);
   return 0;
 }

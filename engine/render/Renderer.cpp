@@ -52,8 +52,11 @@ struct State {
   std::vector<Source> sources;
   int nextSourceId = 1;
 
-  // The camera being drawn.
+  // The frame being drawn. Software renderers blit upright rectangles instead of rasterizing them.
   SDL_Renderer* sdl = nullptr;
+  bool blitRectangles = false;
+  bool clipSet = false;
+  SDL_Rect appliedClip{};
   Vec2 offset;
   SDL_Rect clip{};
   FrameStats stats;
@@ -83,16 +86,114 @@ SDL_Color ToBytes(Color c) {
 
 bool SameClip(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
+/// Sets the renderer's clip unless it is already `clip`.
+void ApplyClip(const SDL_Rect& clip) {
+  State& s = S();
+  if (s.clipSet && SameClip(s.appliedClip, clip)) return;
+  SDL_RenderSetClipRect(s.sdl, &clip);
+  s.appliedClip = clip;
+  s.clipSet = true;
+}
+
 void Flush(SDL_Texture* texture, const SDL_Rect& clip) {
   State& s = S();
   if (s.batch.empty()) return;
-  SDL_RenderSetClipRect(s.sdl, &clip);
+  ApplyClip(clip);
   SDL_RenderGeometry(s.sdl, texture, s.batch.data(), static_cast<int>(s.batch.size()), s.indices.data(),
                      static_cast<int>(s.indices.size()));
   ++s.stats.batches;
   s.stats.vertices += static_cast<int>(s.batch.size());
   s.batch.clear();
   s.indices.clear();
+}
+
+/// An upright rectangle quad as SDL_RenderCopyEx takes it: the texture's pixels, where they land,
+/// and the quarter turn (clockwise, about the destination's top-left) and mirroring on the way.
+struct Blit {
+  SDL_Rect source{};
+  SDL_FRect destination{};
+  bool quarterTurn = false;
+  int flip = SDL_FLIP_NONE;
+};
+
+bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+/// A texture coordinate in texels when it falls on a texel edge.
+bool OnTexelEdge(float uv, int size, int& texel) {
+  const float t = uv * static_cast<float>(size);
+  texel = static_cast<int>(std::lround(t));
+  return Near(t, static_cast<float>(texel), 1e-3f);
+}
+
+/// Whether the quad (top-left, top-right, bottom-right, bottom-left in its own frame) is an
+/// upright rectangle of one colour showing a texel-aligned rectangle of its texture, turned by a
+/// multiple of 90° and perhaps mirrored; fills `out` when it is. `textureW` is 0 for flat colour.
+bool AsBlit(const SDL_Vertex* v, int textureW, int textureH, Blit& out) {
+  constexpr float kPixel = 1e-3f;
+  const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position, p3 = v[3].position;
+  const float e1x = p1.x - p0.x, e1y = p1.y - p0.y;  // along u
+  const float e2x = p3.x - p0.x, e2y = p3.y - p0.y;  // along v
+  if (!Near(p2.x, p1.x + e2x, kPixel) || !Near(p2.y, p1.y + e2y, kPixel)) return false;  // perspective
+  const bool uAcross = Near(e1y, 0, kPixel) && Near(e2x, 0, kPixel);
+  const bool uDown = Near(e1x, 0, kPixel) && Near(e2y, 0, kPixel);
+  if (uAcross == uDown) return false;  // slanted, or a point
+  for (int k = 1; k < 4; ++k) {
+    const SDL_Color a = v[0].color, b = v[k].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+
+  out.quarterTurn = uDown;
+  out.flip = SDL_FLIP_NONE;
+  if (textureW > 0) {
+    int u0 = 0, u1 = 0, u2 = 0, u3 = 0, w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    if (!OnTexelEdge(v[0].tex_coord.x, textureW, u0) || !OnTexelEdge(v[1].tex_coord.x, textureW, u1) ||
+        !OnTexelEdge(v[2].tex_coord.x, textureW, u2) || !OnTexelEdge(v[3].tex_coord.x, textureW, u3) ||
+        !OnTexelEdge(v[0].tex_coord.y, textureH, w0) || !OnTexelEdge(v[1].tex_coord.y, textureH, w1) ||
+        !OnTexelEdge(v[2].tex_coord.y, textureH, w2) || !OnTexelEdge(v[3].tex_coord.y, textureH, w3)) {
+      return false;
+    }
+    // u changes along the first edge only, v along the second only.
+    if (w1 != w0 || u3 != u0 || u2 != u1 || w2 != w3 || u1 == u0 || w3 == w0) return false;
+    out.source = {std::min(u0, u1), std::min(w0, w3), std::abs(u1 - u0), std::abs(w3 - w0)};
+    // Screen directions in which u and v grow; before the quarter turn u runs right and v down.
+    const float uStep = (uAcross ? e1x : e1y) * static_cast<float>(u1 - u0);
+    const float vStep = (uAcross ? e2y : e2x) * static_cast<float>(w3 - w0);
+    if (uStep < 0) out.flip |= SDL_FLIP_HORIZONTAL;
+    if (uAcross ? vStep < 0 : vStep > 0) out.flip |= SDL_FLIP_VERTICAL;  // a quarter turn takes down to left
+  }
+  // Whole pixels as SDL's own rectangle fill takes them: the corner and the size each truncated.
+  const float left = std::min(p0.x, p2.x), top = std::min(p0.y, p2.y);
+  const int x = static_cast<int>(left), y = static_cast<int>(top);
+  const int w = static_cast<int>(std::max(p0.x, p2.x) - left), h = static_cast<int>(std::max(p0.y, p2.y) - top);
+  out.destination = out.quarterTurn ? SDL_FRect{static_cast<float>(x + w), static_cast<float>(y),
+                                                static_cast<float>(h), static_cast<float>(w)}
+                                    : SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                                static_cast<float>(h)};
+  return true;
+}
+
+/// Draws one blit with the quad's colour as the texture's colour and alpha mod, then restores them.
+void DrawBlit(SDL_Texture* texture, const Blit& blit, SDL_Color color, const SDL_Rect& clip) {
+  State& s = S();
+  ApplyClip(clip);
+  if (texture == nullptr) {
+    SDL_SetRenderDrawBlendMode(s.sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(s.sdl, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(s.sdl, &blit.destination);
+  } else {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (!blit.quarterTurn && blit.flip == SDL_FLIP_NONE) {
+      SDL_RenderCopyF(s.sdl, texture, &blit.source, &blit.destination);
+    } else {
+      const SDL_FPoint pivot{0, 0};
+      SDL_RenderCopyExF(s.sdl, texture, &blit.source, &blit.destination, blit.quarterTurn ? 90.0 : 0.0, &pivot,
+                        static_cast<SDL_RendererFlip>(blit.flip));
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  ++s.stats.blits;
 }
 
 /// Sorts the items gathered since `first` and draws them in batches of one texture and clip.
@@ -118,9 +219,18 @@ void DrawItems(std::size_t first, bool screenOrder) {
     if (!s.batch.empty() && (it->texture != texture || !SameClip(it->clip, clip))) Flush(texture, clip);
     texture = it->texture;
     clip = it->clip;
+    int textureW = 0, textureH = 0;
+    if (s.blitRectangles && texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
     for (std::uint32_t q = 0; q < it->vertexCount; q += 4) {
+      const SDL_Vertex* quad = &s.vertices[it->firstVertex + q];
+      Blit blit;
+      if (s.blitRectangles && AsBlit(quad, textureW, textureH, blit)) {
+        Flush(texture, clip);  // what came before stays below
+        DrawBlit(texture, blit, quad[0].color, clip);
+        continue;
+      }
       const int base = static_cast<int>(s.batch.size());
-      for (std::uint32_t k = 0; k < 4; ++k) s.batch.push_back(s.vertices[it->firstVertex + q + k]);
+      for (std::uint32_t k = 0; k < 4; ++k) s.batch.push_back(quad[k]);
       for (int index : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + index);
     }
     ++s.stats.items;
@@ -145,7 +255,7 @@ void DrawCamera(const Camera& camera, const PixelBox& content) {
   if (clip.w <= 0 || clip.h <= 0) return;
   if (camera.clearFlags == CameraClear::SolidColor) {
     const SDL_Color bg = ToBytes(camera.backgroundColor);
-    SDL_RenderSetClipRect(s.sdl, &clip);
+    ApplyClip(clip);
     SDL_SetRenderDrawBlendMode(s.sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(s.sdl, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderFillRect(s.sdl, &clip);
@@ -217,7 +327,10 @@ void Renderer::DrawFrame() {
   }
   s.stats = {};
   s.sdl = s.target->sdl();
+  SDL_RendererInfo info{};
+  s.blitRectangles = SDL_GetRendererInfo(s.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   s.target->BeginFrame();
+  s.clipSet = false;  // the target's frame start resets the clip
   const PixelBox content = s.target->content();
   for (Source& source : s.sources) source.call();
 
@@ -234,6 +347,7 @@ void Renderer::DrawFrame() {
   DrawScreenQuads(content);
   s.screenQuads.clear();
   SDL_RenderSetClipRect(s.sdl, nullptr);
+  s.clipSet = false;
   s.target->EndFrame();
   s.sdl = nullptr;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The frame's draw. For each camera in order of depth it clears the camera's viewport, asks the
 // drawables of its layers for quads, sorts them (sorting layer, order, farther first, older first)
-// and draws them with SDL_RenderGeometry, batched by texture. Then the screen quads that other
-// modules (the UI canvas) submitted are drawn on top, sorted by their order. Without a target
-// nothing is drawn and submissions are dropped. Containers are reused: a frame allocates nothing
-// once they have grown.
+// and draws them with SDL_RenderGeometry, batched by texture. On a software renderer, quads that
+// are upright rectangles (turned only by quarter turns, no perspective) are blitted instead, which
+// it does far faster than rasterizing triangles. Then the screen quads that other modules (the UI
+// canvas) submitted are drawn on top, sorted by their order. Without a target nothing is drawn and
+// submissions are dropped. Containers are reused: a frame allocates nothing once they have grown.
 #include <cstdint>
 
 #include "engine/core/Callback.h"
@@ -41,7 +42,8 @@ struct FrameStats {
   int cameras = 0;
   int items = 0;        ///< drawable items and screen quads drawn
   int batches = 0;      ///< SDL_RenderGeometry calls
-  int vertices = 0;
+  int vertices = 0;     ///< vertices of those calls
+  int blits = 0;        ///< quads copied or filled as rectangles
 };
 
 class Renderer {

@@ -116,6 +116,75 @@ TEST_F(SpriteDrawTest, TintMultipliesAndAlphaBlendsOverWhatIsBehind) {
   EXPECT_EQ(Pixel(100, 100), kBlack);
 }
 
+TEST_F(SpriteDrawTest, TintedSpriteKeepsItsColoursUprightAndTurned) {
+  // 40 x 20 pixels: left half white, right half green below blue. Two sprites share the texture,
+  // the left one tinted and drawn first, the right one not.
+  auto picture = SolidSprite(40, 20, kWhite);
+  SDL_Surface* pixels = picture->texture->surface();
+  SDL_Rect topRight{20, 0, 20, 10}, bottomRight{20, 10, 20, 10};
+  SDL_FillRect(pixels, &topRight, SDL_MapRGBA(pixels->format, 0, 0, 255, 255));
+  SDL_FillRect(pixels, &bottomRight, SDL_MapRGBA(pixels->format, 0, 255, 0, 255));
+  picture->texture->MarkChanged();
+  auto* tinted = MakeSprite("tinted", picture, {-0.5f, 0.5f, 0});
+  auto* plain = MakeSprite("plain", picture, {0.5f, 0.5f, 0});
+  tinted->color = {1, 0.5f, 0.25f, 1};
+
+  struct Case {
+    const char* what;
+    float tintedAngle, plainAngle;
+    bool flipX;
+    int blits;  // quads drawn as rectangles rather than triangles
+  };
+  const Case cases[] = {
+      {"upright", 0, 0, false, 2},
+      {"small turn", 5, 5, false, 0},
+      {"tinted upright, plain slightly turned", 0, 5, false, 1},
+      {"quarter turn", 90, 90, false, 2},
+      {"half turn", 180, 180, false, 2},
+      {"three quarter turn", 270, 270, false, 2},
+      {"mirrored", 0, 0, true, 2},
+      {"mirrored quarter turn", 90, 90, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tinted->transform()->localEulerAngles = {0, 0, c.tintedAngle};
+    plain->transform()->localEulerAngles = {0, 0, c.plainAngle};
+    tinted->flipX = plain->flipX = c.flipX;
+    Renderer::DrawFrame();
+    EXPECT_EQ(Renderer::lastFrame().blits, c.blits);
+
+    // The picture `(x, y)` pixels from its centre (y up), and where that point lands turned.
+    auto picturePixel = [&](float x, float y, bool tint) {
+      if (c.flipX) x = -x;
+      const Color32 base = x < 0 ? kWhite : (y > 0 ? kBlue : kGreen);
+      if (!tint) return base;
+      return Color32{base.r, static_cast<std::uint8_t>(base.g == 0 ? 0 : 128),
+                     static_cast<std::uint8_t>(base.b == 0 ? 0 : 64), 255};
+    };
+    auto screenPixel = [&](float centreX, float angle, float x, float y) {
+      const float radians = angle * engine::kDegToRad;
+      const float sx = x * std::cos(radians) - y * std::sin(radians);
+      const float sy = x * std::sin(radians) + y * std::cos(radians);
+      return Pixel(static_cast<int>(std::lround(centreX + sx)), static_cast<int>(std::lround(50 - sy)));
+    };
+    struct Point {
+      float x, y;
+    };
+    for (const Point p : {Point{-12, 4}, Point{-12, -4}, Point{12, 5}, Point{12, -5}}) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+      for (const bool tint : {true, false}) {
+        const Color32 got = screenPixel(tint ? 50.0f : 150.0f, tint ? c.tintedAngle : c.plainAngle, p.x, p.y);
+        const Color32 want = picturePixel(p.x, p.y, tint);
+        EXPECT_NEAR(got.r, want.r, 2) << (tint ? "tinted " : "plain ") << testing::PrintToString(got);
+        EXPECT_NEAR(got.g, want.g, 2) << (tint ? "tinted " : "plain ") << testing::PrintToString(got);
+        EXPECT_NEAR(got.b, want.b, 2) << (tint ? "tinted " : "plain ") << testing::PrintToString(got);
+      }
+    }
+    EXPECT_EQ(screenPixel(50, c.tintedAngle, 0, 14), kBlack);   // past the short side
+    EXPECT_EQ(screenPixel(150, c.plainAngle, -24, 0), kBlack);  // past the long side
+  }
+}
+
 TEST_F(SpriteDrawTest, DisabledInactiveAndDestroyedSpritesDrawNothing) {
   auto* sprite = MakeSprite("s", SolidSprite(40, 40, kRed));
   sprite->SetEnabled(false);
