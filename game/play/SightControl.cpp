@@ -115,10 +115,8 @@ void SightControl::EndTouch() {
 }
 
 void SightControl::ResetSight() {
-  if (engine::RectTransform* sight = SightObj.Get()) {
-    sight->SetAnchoredPosition(initUISightpos);
-    sight->transform()->SetPosition(initObjSightpos);
-  }
+  // The anchored position alone: the start's world position is stale once the window was resized.
+  if (engine::RectTransform* sight = SightObj.Get()) sight->SetAnchoredPosition(initUISightpos);
   initPos = {initUISightpos.x, 0};
   TouchPoint = 0;
   isTouching = false;
