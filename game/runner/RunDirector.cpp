@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/Text.h"
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
@@ -38,6 +39,18 @@ bool AnyResumeKeyDown() {
   for (const char* key : {"Space", "P", "Return", "Keypad Enter"})
     if (engine::Input::GetKeyDown(key)) return true;
   return false;
+}
+
+// A stand-in panel of the play screen ("Canvas/PausePanel", "Canvas/ResultsPanel"), or null.
+engine::GameObject* Panel(const char* name) {
+  engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+  engine::Transform* panel = canvas ? canvas->transform()->Find(name) : nullptr;
+  return panel ? panel->gameObject() : nullptr;
+}
+
+void SetLabel(engine::GameObject* panel, const char* child, std::string_view text) {
+  engine::Transform* t = panel ? panel->transform()->Find(child) : nullptr;
+  if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) label->SetText(text);
 }
 
 bool PointerWentDown() {
@@ -121,11 +134,18 @@ void RunDirector::OpenPause() {
   ++pauseCount_;
   engine::Time::SetTimeScale(0);
   if (SoundManager::instance) SoundManager::instance->StopBgSound();
+  if (engine::GameObject* panel = Panel("PausePanel")) {
+    const bool startScreen = runner_->song()->SongID == "1001" && pauseCount_ == 1;
+    SetLabel(panel, "Label", startScreen ? "Tutorial" : "Paused");
+    SetLabel(panel, "Hint", startScreen ? "Touch the screen to start" : "Touch the screen to play on");
+    panel->SetActive(true);
+  }
 }
 
 void RunDirector::ClosePause() {
   if (!pauseOpen_) return;
   pauseOpen_ = false;
+  if (engine::GameObject* panel = Panel("PausePanel")) panel->SetActive(false);
   // A touch that closes the panel begins no drag on the sights.
   std::vector<SightControl*> controls;
   std::vector<engine::GameObject*> roots;
@@ -150,7 +170,26 @@ void RunDirector::OnApplicationPause(bool paused) {
 void RunDirector::OnOverGame(const GameDataUI* record) {
   // What the result panel does to the run: IsPlay cleared, the record taken.
   GameManager::IsPlay = false;
-  if (record) runner_->OnRecord(ResultsRecord::From(*record));
+  if (!record) return;
+  const ResultsRecord r = ResultsRecord::From(*record);
+  runner_->OnRecord(r);
+  // The window shows the record until a key is pressed.
+  if (!engine::Engine::headless()) ShowResults(r);
+}
+
+void RunDirector::ShowResults(const ResultsRecord& r) {
+  if (engine::GameObject* pause = Panel("PausePanel")) pause->SetActive(false);
+  engine::GameObject* panel = Panel("ResultsPanel");
+  if (!panel) return;
+  SetLabel(panel, "Title", r.Songname);
+  SetLabel(panel, "Score", std::to_string(r.Score_num));
+  SetLabel(panel, "Counts", "Perfect " + std::to_string(r.Perfect_num) + "   Good " + std::to_string(r.Good_num) +
+                                "   Miss " + std::to_string(r.Bad_num));
+  std::string stars;
+  for (int i = 0; i < 3; ++i) stars += i < r.stars ? "\u2605" : "\u2606";
+  SetLabel(panel, "Stars", stars);
+  SetLabel(panel, "Coins", "+" + std::to_string(r.Gold_num) + " coins");
+  panel->SetActive(true);
 }
 
 void RunDirector::OnRevive() {

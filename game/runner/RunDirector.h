@@ -4,6 +4,7 @@
 // screen is that panel's first showing), refuses the revive offer, and takes the results.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/runner/ResultsRecord.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ class RunDirector : public engine::Component {
   bool pauseOpen() const { return pauseOpen_; }
   /// Times the pause stand-in was shown in this run of the program.
   int pauseCount() const { return pauseCount_; }
+  /// Shows a record on the results stand-in (the window does at OverGame).
+  void ShowResults(const ResultsRecord& record);
   /// The start of the run has released the notes (LoginNote posted or the start screen shown).
   bool released() const { return released_; }
 
