@@ -26,6 +26,7 @@ struct Item {
   float depth = 0;
   std::uint64_t serial = 0;
   SDL_Texture* texture = nullptr;
+  Texture* owner = nullptr;  // the picture behind `texture`
   std::uint32_t firstVertex = 0;
   std::uint32_t vertexCount = 0;  // four per quad
   SDL_Rect clip{};
@@ -173,7 +174,7 @@ bool AsBlit(const SDL_Vertex* v, int textureW, int textureH, Blit& out) {
 }
 
 /// Draws one blit with the quad's colour as the texture's colour and alpha mod, then restores them.
-void DrawBlit(SDL_Texture* texture, const Blit& blit, SDL_Color color, const SDL_Rect& clip) {
+void DrawBlit(Texture* owner, SDL_Texture* texture, const Blit& blit, SDL_Color color, const SDL_Rect& clip) {
   State& s = S();
   ApplyClip(clip);
   if (texture == nullptr) {
@@ -183,7 +184,16 @@ void DrawBlit(SDL_Texture* texture, const Blit& blit, SDL_Color color, const SDL
   } else {
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
-    if (!blit.quarterTurn && blit.flip == SDL_FLIP_NONE) {
+    const bool untinted = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    const int w = static_cast<int>(blit.destination.w), h = static_cast<int>(blit.destination.h);
+    SDL_Texture* scaled = nullptr;
+    // The software renderer blends an untinted picture fast only when it need not scale it too.
+    if (untinted && !blit.quarterTurn && blit.flip == SDL_FLIP_NONE && (w != blit.source.w || h != blit.source.h)) {
+      scaled = owner->UploadScaled(s.sdl, blit.source, w, h);
+    }
+    if (scaled != nullptr) {
+      SDL_RenderCopyF(s.sdl, scaled, nullptr, &blit.destination);
+    } else if (!blit.quarterTurn && blit.flip == SDL_FLIP_NONE) {
       SDL_RenderCopyF(s.sdl, texture, &blit.source, &blit.destination);
     } else {
       const SDL_FPoint pivot{0, 0};
@@ -226,7 +236,7 @@ void DrawItems(std::size_t first, bool screenOrder) {
       Blit blit;
       if (s.blitRectangles && AsBlit(quad, textureW, textureH, blit)) {
         Flush(texture, clip);  // what came before stays below
-        DrawBlit(texture, blit, quad[0].color, clip);
+        DrawBlit(it->owner, texture, blit, quad[0].color, clip);
         continue;
       }
       const int base = static_cast<int>(s.batch.size());
@@ -285,6 +295,7 @@ void DrawScreenQuads(const PixelBox& content) {
     item.order = quad.order;
     item.serial = serial++;
     item.texture = quad.texture != nullptr ? quad.texture->Upload(s.sdl) : nullptr;
+    item.owner = quad.texture;
     if (quad.texture != nullptr && item.texture == nullptr) continue;
     item.clip = quad.clipped ? Intersect({content.x + quad.clip.x, content.y + quad.clip.y, quad.clip.w, quad.clip.h},
                                          screen)
@@ -446,6 +457,7 @@ bool DrawContext::BeginItem(const Drawable& owner, Texture* texture, Vec3 worldA
   item.serial = owner.serial();
   if (texture != nullptr) {
     item.texture = texture->Upload(s.sdl);
+    item.owner = texture;
     if (item.texture == nullptr) return false;
   }
   item.firstVertex = static_cast<std::uint32_t>(s.vertices.size());

@@ -111,6 +111,48 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer) {
   return uploaded_;
 }
 
+SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height) {
+  if (renderer == nullptr || width <= 0 || height <= 0) return nullptr;
+  if (owner_ != renderer) {
+    Release();
+    owner_ = renderer;
+  }
+  ScaledCopy* slot = nullptr;
+  ScaledCopy* oldest = &scaled_[0];
+  for (ScaledCopy& copy : scaled_) {
+    if (copy.width == width && copy.height == height && copy.x == source.x && copy.y == source.y &&
+        copy.w == source.w && copy.h == source.h) {
+      slot = &copy;
+      break;
+    }
+    if (copy.lastUse < oldest->lastUse) oldest = &copy;
+  }
+  const std::uint64_t use = ++scaledUses_;
+  if (slot == nullptr) {  // first sight of this size: remember it, draw unscaled this time
+    if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
+    *oldest = {source.x, source.y, source.w, source.h, width, height, nullptr, 0, use};
+    return nullptr;
+  }
+  slot->lastUse = use;
+  if (slot->texture != nullptr && slot->version == version_) return slot->texture;
+  if (slot->texture == nullptr) {
+    slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (slot->texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (scaled == nullptr) return nullptr;
+  SDL_Rect from = source;
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+  const bool ok = SDL_BlitScaled(surface_, &from, scaled, nullptr) == 0;
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+  if (ok) SDL_UpdateTexture(slot->texture, nullptr, scaled->pixels, scaled->pitch);
+  SDL_FreeSurface(scaled);
+  if (!ok) return nullptr;
+  slot->version = version_;
+  return slot->texture;
+}
+
 bool Texture::Resize(int width, int height) {
   SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (resized == nullptr) return false;
@@ -126,6 +168,10 @@ bool Texture::Resize(int width, int height) {
 }
 
 void Texture::Release() {
+  for (ScaledCopy& copy : scaled_) {
+    if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+    copy = {};
+  }
   if (uploaded_ != nullptr) SDL_DestroyTexture(uploaded_);
   uploaded_ = nullptr;
   owner_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -43,6 +44,11 @@ class Texture {
   SDL_Texture* Upload(SDL_Renderer* renderer);
   /// How many times pixels were sent to a renderer (for tests of lazy upload).
   int uploadCount() const { return uploads_; }
+  /// The pixels of `source` scaled (nearest texel) to `width` x `height` for `renderer`, so a
+  /// software renderer can blend them without scaling. Made only once a size is asked for again
+  /// in a later call (sizes that change every frame stay unscaled); null until then or on failure.
+  /// A few sizes are kept, owned like Upload's copy.
+  SDL_Texture* UploadScaled(SDL_Renderer* renderer, const SDL_Rect& source, int width, int height);
 
   /// Forgets every renderer-side copy that belongs to `renderer` (called before it is destroyed).
   static void ForgetRenderer(SDL_Renderer* renderer);
@@ -51,10 +57,21 @@ class Texture {
   Texture(SDL_Surface* surface, std::string name);
   void Release();
 
+  struct ScaledCopy {
+    int x = 0, y = 0, w = 0, h = 0;  ///< source pixels
+    int width = 0, height = 0;       ///< scaled size; 0 for a free slot
+    SDL_Texture* texture = nullptr;  ///< null until the size is asked for twice
+    std::uint64_t version = 0;
+    std::uint64_t lastUse = 0;
+  };
+  static constexpr int kScaledCopies = 4;
+
   SDL_Surface* surface_ = nullptr;
   std::string name_;
   SDL_Renderer* owner_ = nullptr;
   SDL_Texture* uploaded_ = nullptr;
+  ScaledCopy scaled_[kScaledCopies];
+  std::uint64_t scaledUses_ = 0;
   std::uint64_t version_ = 1;
   std::uint64_t uploadedVersion_ = 0;
   int uploads_ = 0;

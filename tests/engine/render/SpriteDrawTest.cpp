@@ -185,6 +185,28 @@ TEST_F(SpriteDrawTest, TintedSpriteKeepsItsColoursUprightAndTurned) {
   }
 }
 
+TEST_F(SpriteDrawTest, AScaledSpriteFollowsChangesToItsPixelsAndSize) {
+  // Drawn several frames at one size, a scaled sprite is blended from a copy made at that size.
+  auto* sprite = MakeSprite("s", SolidSprite(20, 20, kRed));
+  sprite->transform()->localScale = {3, 3, 1};  // 60 x 60 pixels
+  for (int frame = 0; frame < 3; ++frame) {
+    Renderer::DrawFrame();
+    EXPECT_EQ(Pixel(100, 100), kRed);
+    EXPECT_EQ(CoveredInRow(100), 60);
+  }
+  SDL_Surface* pixels = sprite->sprite->texture->surface();
+  SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 0, 0, 255, 255));
+  sprite->sprite->texture->MarkChanged();
+  Renderer::DrawFrame();
+  EXPECT_EQ(Pixel(100, 100), kBlue);
+  sprite->transform()->localScale = {2, 2, 1};
+  for (int frame = 0; frame < 2; ++frame) {
+    Renderer::DrawFrame();
+    EXPECT_EQ(Pixel(100, 100), kBlue);
+    EXPECT_EQ(CoveredInRow(100), 40);
+  }
+}
+
 TEST_F(SpriteDrawTest, DisabledInactiveAndDestroyedSpritesDrawNothing) {
   auto* sprite = MakeSprite("s", SolidSprite(40, 40, kRed));
   sprite->SetEnabled(false);
