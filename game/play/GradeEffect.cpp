@@ -1,5 +1,7 @@
 #include "game/play/GradeEffect.h"
 
+#include <cmath>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/render/SpriteCache.h"
@@ -46,17 +48,27 @@ void GradeEffect::Burst() {
   engine::GameObject* burst = pars.Get();
   if (!burst) return;
   burst->SetActive(true);
-  engine::Transform* t = burst->transform();
-  engine::Tween::KillTweensOf(t);
-  t->localScale = {0.6f, 0.6f, 1};
-  engine::TweenLocalScale(t, 1.5f, 0.35f).SetEase(engine::Ease::OutQuad);
-  if (auto* image = burst->GetComponent<engine::Image>()) {
+  // Each child spark flies out from the picture's centre along its own direction and fades.
+  engine::Transform* root = burst->transform();
+  const int count = root->childCount();
+  for (int i = 0; i < count; ++i) {
+    engine::Transform* spark = root->GetChild(i);
+    auto* image = spark->gameObject()->GetComponent<engine::Image>();
+    if (!image) continue;
+    engine::Tween::KillTweensOf(spark);
     engine::Tween::KillTweensOf(image);
+    const float angle = (360.0f * static_cast<float>(i) / static_cast<float>(count) + 15) * engine::kDegToRad;
+    spark->localPosition = {0, 0, 0};
+    spark->localScale = {0.4f, 0.4f, 1};
     image->color.a = 1;
-    const engine::Weak<engine::GameObject> weak(burst);
-    engine::TweenAlpha(image, 0, 0.35f).OnComplete([weak] {
-      if (engine::GameObject* b = weak.Get()) b->SetActive(false);
-    });
+    engine::TweenLocalPosition(spark, {kSparkReach.x * std::cos(angle), kSparkReach.y * std::sin(angle), 0}, kSparkSeconds)
+        .SetEase(engine::Ease::OutCubic);
+    engine::TweenLocalScale(spark, 0.9f, kSparkSeconds).SetEase(engine::Ease::OutQuad);
+    engine::Tween fade = engine::TweenAlpha(image, 0, kSparkSeconds).SetEase(engine::Ease::InQuad);
+    if (i == count - 1)
+      fade.OnComplete([weak = engine::Weak<engine::GameObject>(burst)] {
+        if (engine::GameObject* b = weak.Get()) b->SetActive(false);
+      });
   }
 }
 

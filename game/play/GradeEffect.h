@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Weak.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
@@ -22,12 +23,16 @@ class GradeEffect : public engine::Component {
   /// White and yellow pictures by grade ("Game/Grade/white/…", "Game/Grade/yellow/…").
   std::array<std::shared_ptr<engine::Sprite>, 3> WhileImg{};
   std::array<std::shared_ptr<engine::Sprite>, 3> YellowImg{};
-  /// The burst shown with yellow pictures (an image that swells and fades; optional).
+  /// The burst shown with yellow pictures: its child images are sparks that fly out and fade
+  /// (optional).
   engine::Weak<engine::GameObject> pars;
   std::string parsPath = "pars";
 
   static constexpr float kHoldSeconds = 0.2f;
   static constexpr float kFadeSeconds = 0.3f;
+  /// How far (canvas units, x and y) and how long the burst's sparks fly.
+  static constexpr engine::Vec2 kSparkReach{330, 150};
+  static constexpr float kSparkSeconds = 0.45f;
 
   /// Plays the burst once.
   void Burst();
