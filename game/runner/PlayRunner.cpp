@@ -254,10 +254,16 @@ void PlayRunner::RunInput() {
   // The loading panel covers the play screen until the run's notes are released.
   if (!director_ || !director_->released()) return;
   const double songMs = SoundManager::SongTimeMs();
-  for (std::optional<InputScript>* script : {&script_, &autoplay_}) {
-    if (!*script) continue;
-    while (const InputAction* action = (*script)->NextDue(songMs)) Execute(*action);
-  }
+  // Taps and keys go one a frame, so a script can pause and resume at one song time (the paused
+  // clock waits there); moves due together go together.
+  if (script_)
+    while (const InputAction* action = script_->NextDue(songMs)) {
+      Execute(*action);
+      if (action->verb != InputAction::Verb::Move) break;
+    }
+  // The bot waits for a pause panel to close before it touches the sights again.
+  if (autoplay_ && !director_->pauseOpen())
+    while (const InputAction* action = autoplay_->NextDue(songMs)) Execute(*action);
   if (!options_.autoplay) return;
   // The bot closes the start screen and the tutorial's tip itself, as a player's touch would.
   if (director_->pauseOpen() && director_->pauseCount() == 1 && song_->SongID == "1001") TapScreen();

@@ -1,0 +1,94 @@
+// `vantu play --headless` as run.sh and a CI job run it: the built executable, its standard output
+// (the one results record), its files and its exit status; and the start-up's refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Resources.h"
+#include "tests/app/play/PlayFixture.h"
+
+namespace game::test {
+namespace {
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PlayCommand : public PlayRun {
+ protected:
+  void SetUp() override {
+    PlayRun::SetUp();
+    if (!fs::exists(vantu_)) GTEST_SKIP() << "vantu is not built: " << vantu_;
+  }
+  // Runs `vantu play <args>` with a fresh data directory; keeps what it wrote.
+  int Run(const std::string& args) {
+    const std::string command = vantu_.string() + " play --data-dir " + (dir_ / "data").string() + " " + args +
+                                " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+    const int status = std::system(command.c_str());
+    out_ = Slurp(dir_ / "out");
+    err_ = Slurp(dir_ / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  const fs::path vantu_ = fs::path(VANTU_TEST_BINARY_DIR) / "app" / "vantu";
+  std::string out_, err_;
+};
+
+TEST_F(PlayCommand, HeadlessAutoplayPrintsTheRecordAloneAndWritesTraceAndScreenshot) {
+  const fs::path shot = dir_ / "mid.png", trace = dir_ / "run.trace";
+  ASSERT_EQ(Run("--headless --song 1002 --autoplay --trace " + trace.string() + " --screenshot-at 30:" +
+                shot.string()),
+            0)
+      << err_;
+  ASSERT_EQ(std::count(out_.begin(), out_.end(), '\n'), 1) << out_;
+  ResultsRecord r;
+  ASSERT_TRUE(ResultsRecord::FromJson(out_, r)) << out_;
+  EXPECT_EQ(r.Songname, "daybreak");
+  EXPECT_GT(r.Perfect_num, 0);
+  EXPECT_EQ(r.Good_num + r.Bad_num, 0);
+  EXPECT_EQ(r.Gold_num, 30);
+
+  const std::string png = Slurp(shot);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto lines = ParseTrace(Slurp(trace));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().event, "GameSceneEvent.OverGame");
+  EXPECT_EQ(lines.back().value, std::to_string(r.Score_num));
+}
+
+TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
+  WriteFile("bad.input", "100 jump\n");
+  for (const std::string& args : std::vector<std::string>{"--headless --song 9999", "--headless --song tutorial", "--headless --bogus",
+                                 "--headless --difficulty extreme", "--headless --input " + (dir_ / "nothing").string(),
+                                 "--headless --input " + (dir_ / "bad.input").string(), "--headless --set nokey"}) {
+    EXPECT_EQ(Run(args), 1) << args;
+    EXPECT_TRUE(out_.empty()) << args << ": " << out_;
+    EXPECT_FALSE(err_.empty()) << args;
+  }
+}
+
+// A chart that cannot be read stops the start with status 2, before any scene is built.
+TEST_F(PlayRun, AnUnreadableChartExitsWithTwo) {
+  const fs::path real = engine::Resources::Root(), root = dir_ / "resources";
+  fs::create_directories(root / "Songs" / "daybreak");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "Songs") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "Songs" / "daybreak"))
+    if (entry.path().extension() == ".ogg")
+      fs::create_symlink(entry.path(), root / "Songs" / "daybreak" / entry.path().filename());
+  std::ofstream(root / "Songs" / "daybreak" / "daybreak-easy.json") << R"({"song":{"song":"daybreak","bpm":)";
+  engine::Resources::SetRoot(root);
+  PlayRunner runner(Options("1002"));
+  EXPECT_EQ(runner.Start(), PlayRunner::kUnreadableContent);
+  EXPECT_FALSE(runner.director());
+}
+
+}  // namespace
+}  // namespace game::test
