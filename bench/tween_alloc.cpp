@@ -1,10 +1,14 @@
 // Heap allocations and time while starting tweens during play. The first round starts them on a
 // cold pool (the baseline: records and lists are made); the rounds after it reuse the records, and
-// should allocate nothing.
-//   bench_tween_alloc [count, default 10000]
+// should allocate nothing. Each round is one benchmark of one iteration, run in the order
+// registered (a cold round only exists once per process), timed by hand around the round alone.
+//   bench_tween_alloc [benchmark flags] [count, default 10000]
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
@@ -38,18 +42,23 @@ float values[4];
 
 struct Round {
   std::size_t allocations = 0;
+  double seconds = 0;
   double nanosecondsPerStart = 0;
 };
 
-template <class Start>
-Round Measure(int count, Start start) {
+// Every round's figures by benchmark name, for the table printed after the run.
+std::map<std::string, Round> results;
+
+template <class Work>
+Round Measure(int count, Work work) {
   const std::size_t before = allocations;
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; ++i) start(i);
+  for (int i = 0; i < count; ++i) work(i);
   const auto t1 = std::chrono::steady_clock::now();
   Round r;
   r.allocations = allocations - before;
-  r.nanosecondsPerStart = std::chrono::duration<double, std::nano>(t1 - t0).count() / count;
+  r.seconds = std::chrono::duration<double>(t1 - t0).count();
+  r.nanosecondsPerStart = r.seconds * 1e9 / count;
   return r;
 }
 
@@ -71,16 +80,47 @@ void StartSequence(int i) {
   engine::Sequence::Create().Append(piece(0.3f)).Append(piece(0.0f)).SetLoops(2).OnComplete([] {});
 }
 
-// One frame of every live tween, and the allocations it made.
+// One frame of every live tween, timed per tween.
 Round StepOnce(int count) {
-  const std::size_t before = allocations;
-  const auto t0 = std::chrono::steady_clock::now();
-  Tween::StepAll(1.0f / 60, 1.0f / 60);
-  const auto t1 = std::chrono::steady_clock::now();
-  return {allocations - before, std::chrono::duration<double, std::nano>(t1 - t0).count() / count};
+  Round r = Measure(1, [](int) { Tween::StepAll(1.0f / 60, 1.0f / 60); });
+  r.nanosecondsPerStart = r.seconds * 1e9 / count;
+  return r;
 }
 
-void Print(const char* what, const Round& cold, const Round& warm) {
+struct Item {
+  float x[8];
+};
+engine::ObjectPool<Item> pool(256);
+
+void PoolCycle(int) {
+  Item* out[64];
+  for (Item*& item : out) item = pool.Get();
+  for (Item* item : out) pool.Put(item);
+}
+
+// Registers one round: `work` measures it; `after` tidies up outside the timing (kills tweens).
+template <class Work>
+void Register(const std::string& name, Work work, bool killAfter) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [name, work, killAfter](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   const Round r = work();
+                                   state.SetIterationTime(r.seconds);
+                                   results[name] = r;
+                                 }
+                                 if (killAfter) Tween::KillAll();
+                                 const Round& r = results[name];
+                                 state.counters["allocs_per_round"] = static_cast<double>(r.allocations);
+                                 state.counters["ns_per_start"] = r.nanosecondsPerStart;
+                               })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void PrintRow(const char* what, const std::string& name) {
+  const Round& cold = results[name + "/cold"];
+  const Round& warm = results[name + "/warm"];
   const std::string ratio =
       warm.nanosecondsPerStart > 0 ? std::to_string(cold.nanosecondsPerStart / warm.nanosecondsPerStart) : "-";
   std::printf("%-22s cold %7zu allocs %8.1f ns   warm %7zu allocs %8.1f ns   cold/warm %s\n", what, cold.allocations,
@@ -90,46 +130,38 @@ void Print(const char* what, const Round& cold, const Round& warm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   if (count <= 0) {
-    std::fprintf(stderr, "usage: bench_tween_alloc [count > 0]\n");
+    std::fprintf(stderr, "usage: bench_tween_alloc [benchmark flags] [count > 0]\n");
     return 1;
   }
-  std::printf("%d starts per round; time per start (or per tween for a step)\n", count);
 
-  const Round coldTweens = Measure(count, StartTween);
-  const Round coldStep = StepOnce(count);
-  Tween::KillAll();
-  const Round warmTweens = Measure(count, StartTween);
-  const Round warmStep = StepOnce(count);
-  Tween::KillAll();
-  Print("tween start", coldTweens, warmTweens);
-  Print("tween step (1 frame)", coldStep, warmStep);
+  auto starts = [count](void (*start)(int)) { return [count, start] { return Measure(count, start); }; };
+  auto step = [count] { return StepOnce(count); };
+  auto cycles = [count] { return Measure(count / 64 + 1, PoolCycle); };
+  Register("tween_start/cold", starts(StartTween), false);
+  Register("tween_step/cold", step, true);
+  Register("tween_start/warm", starts(StartTween), false);
+  Register("tween_step/warm", step, true);
+  Register("sequence_start/cold", starts(StartSequence), false);  // three records each: the pool grows again
+  Register("sequence_step/cold", step, true);
+  Register("sequence_start/warm", starts(StartSequence), false);
+  Register("sequence_step/warm", step, true);
+  Register("pool_cycle/cold", cycles, false);
+  Register("pool_cycle/warm", cycles, false);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
 
-  const Round coldSequences = Measure(count, StartSequence);  // three records each: the pool grows again
-  const Round coldSequenceStep = StepOnce(count);
-  Tween::KillAll();
-  const Round warmSequences = Measure(count, StartSequence);
-  const Round warmSequenceStep = StepOnce(count);
-  Tween::KillAll();
-  Print("sequence-of-two start", coldSequences, warmSequences);
-  Print("sequence step", coldSequenceStep, warmSequenceStep);
-
-  struct Item {
-    float x[8];
-  };
-  engine::ObjectPool<Item> pool(256);
-  Item* out[64];
-  auto cycle = [&](int) {
-    for (Item*& item : out) item = pool.Get();
-    for (Item* item : out) pool.Put(item);
-  };
-  const Round coldPool = Measure(count / 64 + 1, cycle);
-  const Round warmPool = Measure(count / 64 + 1, cycle);
-  Print("object pool 64 get+put", coldPool, warmPool);
-
-  const bool zero = warmTweens.allocations == 0 && warmStep.allocations == 0 && warmSequences.allocations == 0 &&
-                    warmSequenceStep.allocations == 0 && warmPool.allocations == 0;
+  std::printf("\n%d starts per round; time per start (or per tween for a step)\n", count);
+  PrintRow("tween start", "tween_start");
+  PrintRow("tween step (1 frame)", "tween_step");
+  PrintRow("sequence-of-two start", "sequence_start");
+  PrintRow("sequence step", "sequence_step");
+  PrintRow("object pool 64 get+put", "pool_cycle");
+  bool zero = true;
+  for (const char* name : {"tween_start", "tween_step", "sequence_start", "sequence_step", "pool_cycle"})
+    zero = zero && results[std::string(name) + "/warm"].allocations == 0;
   std::printf("warm allocations: %s\n", zero ? "0" : "NOT ZERO");
   return 0;
 }
