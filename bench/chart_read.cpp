@@ -1,6 +1,9 @@
 // Reading a chart of 20 000 notes at each difficulty, against parsing the same text into a JSON
-// tree alone (the baseline, measured in the same run). Prints median times and their ratio.
-//   bench_chart_read [repetitions]
+// tree alone (the baseline, measured in the same run). Each repetition is one timed parse or read;
+// prints median times and their ratio.
+//   bench_chart_read [benchmark flags] [repetitions, default 15]
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +45,7 @@ std::string MakeChart(int notes) {
 }
 
 double Median(std::vector<double> times) {
+  if (times.empty()) return 0;
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
@@ -53,47 +57,73 @@ double TimeMs(Work work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+const std::string chart = MakeChart(20000);
+const char* const difficulties[] = {"-easy", "", "-hard"};
+const char* const labels[] = {"easy", "normal", "hard"};
+
+// Times of every repetition, in ms, and the notes each difficulty kept.
+std::vector<double> parses;
+std::vector<double> reads[3];
+std::size_t kept[3] = {};
+
+void JsonParse(benchmark::State& state) {
+  for (auto _ : state) {
+    const double ms = TimeMs([] {
+      const auto tree = nlohmann::json::parse(chart);
+      if (!tree.is_object()) std::abort();
+    });
+    state.SetIterationTime(ms / 1e3);
+    parses.push_back(ms);
+  }
+}
+
+void ReadChart(benchmark::State& state, int d) {
+  for (auto _ : state) {
+    engine::ResetRegistry::ResetAll();
+    game::SongData song;
+    song.SongID = "1002";
+    song.SongName = "bench";
+    song.Difficulty = difficulties[d];
+    song.SongJsonName = song.SongName + song.Difficulty;
+    song.SongScene = "scene1";
+    std::optional<game::ChartError> error;
+    const double ms = TimeMs([&] { error = game::JsonSong::ReadChartText(song, chart); });
+    if (error) {
+      state.SkipWithError(error->Message().c_str());
+      break;
+    }
+    state.SetIterationTime(ms / 1e3);
+    reads[d].push_back(ms);
+    kept[d] = game::DataManager::SongMainDic.at(song.SongJsonName)->SongDic.size();
+    state.counters["notes_kept"] = static_cast<double>(kept[d]);
+    if (!parses.empty()) state.counters["x_parse"] = ms / Median(parses);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-  const std::string chart = MakeChart(20000);
-  const char* const difficulties[] = {"-easy", "", "-hard"};
 
-  // The baseline and the reads take turns, so a change of machine load touches both alike.
-  std::vector<double> parse;
-  std::vector<double> read[3];
-  std::size_t kept[3] = {};
-  for (int i = 0; i < repetitions; ++i) {
-    parse.push_back(TimeMs([&] {
-      const auto tree = nlohmann::json::parse(chart);
-      if (!tree.is_object()) std::abort();
-    }));
-    for (int d = 0; d < 3; ++d) {
-      engine::ResetRegistry::ResetAll();
-      game::SongData song;
-      song.SongID = "1002";
-      song.SongName = "bench";
-      song.Difficulty = difficulties[d];
-      song.SongJsonName = song.SongName + song.Difficulty;
-      song.SongScene = "scene1";
-      std::optional<game::ChartError> error;
-      read[d].push_back(TimeMs([&] { error = game::JsonSong::ReadChartText(song, chart); }));
-      if (error) {
-        std::fprintf(stderr, "%s\n", error->Message().c_str());
-        return 1;
-      }
-      kept[d] = game::DataManager::SongMainDic.at(song.SongJsonName)->SongDic.size();
-    }
-  }
+  auto fixed = [repetitions](benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->Repetitions(repetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->DisplayAggregatesOnly(true);
+  };
+  fixed(benchmark::RegisterBenchmark("json_parse/baseline", JsonParse));
+  for (int d = 0; d < 3; ++d)
+    fixed(benchmark::RegisterBenchmark((std::string("read/") + labels[d]).c_str(), ReadChart, d));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
 
-  const double baseline = Median(parse);
-  std::printf("chart of 20000 notes, %zu bytes, median of %d runs\n", chart.size(), repetitions);
+  const double baseline = Median(parses);
+  std::printf("\nchart of 20000 notes, %zu bytes, median of %d runs\n", chart.size(), repetitions);
   std::printf("%-22s %8.2f ms\n", "json parse (baseline)", baseline);
   for (int d = 0; d < 3; ++d) {
-    const double ms = Median(read[d]);
-    const std::string label = std::string("read ") + (*difficulties[d] ? difficulties[d] + 1 : "normal");
+    if (reads[d].empty()) continue;
+    const double ms = Median(reads[d]);
+    const std::string label = std::string("read ") + labels[d];
     std::printf("%-22s %8.2f ms  %5.2fx parse  (%zu notes kept)\n", label.c_str(), ms, ms / baseline, kept[d]);
   }
   return 0;
