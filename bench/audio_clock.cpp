@@ -1,12 +1,17 @@
 // The song clock under a frame loop: how far each frame's clock step strays from the frame step,
 // on the headless virtual device and on SDL's dummy driver (its own audio thread, in real time).
 // A buffer-granular clock (the frames handed to the device, 480 at a time) is measured in the same
-// run as the baseline that extrapolation between callbacks improves on.
-//   bench_audio_clock [seconds per run, default 10]
+// run as the baseline that extrapolation between callbacks improves on. Each device and frame rate
+// is one benchmark of one iteration, a fixed run of song clock (the virtual device runs faster than
+// real time; its wall seconds are the frames' own).
+//   bench_audio_clock [benchmark flags] [seconds per run, default 10]
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +56,14 @@ struct Run {
 double BufferGranular(int64_t frames, int buffer) {
   return static_cast<double>(frames / buffer * buffer) / kMixRate;
 }
+
+// Every run's figures in the order run, for the table printed after the run.
+struct Result {
+  const char* device;
+  int fps;
+  Run run;
+};
+std::vector<Result> results;
 
 void Print(const char* device, int fps, const Run& run) {
   // Below a microsecond the clock is exact up to rounding, and a ratio says nothing.
@@ -123,19 +136,53 @@ Run OnSdlDummy(const std::shared_ptr<const engine::AudioClip>& clip, int fps, do
   return run;
 }
 
+using RunOn = Run (*)(const std::shared_ptr<const engine::AudioClip>&, int, double);
+
+void Register(const char* device, RunOn runOn, int fps, std::shared_ptr<const engine::AudioClip> clip, double seconds) {
+  const std::string name = std::string(device) + "/" + std::to_string(fps) + "fps";
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [=](benchmark::State& state) {
+                                 Run run;
+                                 for (auto _ : state) run = runOn(clip, fps, seconds);
+                                 if (run.clock.samples == 0) state.SkipWithError("the audio device did not open");
+                                 results.push_back({device, fps, run});
+                                 state.counters["rms_ms"] = run.clock.Rms() * 1e3;
+                                 state.counters["mean_ms"] = run.clock.Mean() * 1e3;
+                                 state.counters["max_ms"] = run.clock.maxAbs * 1e3;
+                                 state.counters["base_rms_ms"] = run.baseline.Rms() * 1e3;
+                                 state.counters["base_max_ms"] = run.baseline.maxAbs * 1e3;
+                                 if (run.clock.Rms() > 1e-6) state.counters["base/rms"] = run.baseline.Rms() / run.clock.Rms();
+                                 state.counters["went_back"] = static_cast<double>(run.clock.backwards);
+                                 state.counters["clock_s"] = run.clockSeconds;
+                                 state.counters["wall_s"] = run.wallSeconds;
+                               })
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  if (!(seconds > 0)) {
+    std::fprintf(stderr, "usage: bench_audio_clock [benchmark flags] [seconds per run > 0]\n");
+    return 1;
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto frames = static_cast<size_t>((seconds + 2) * kMixRate);
   const auto clip = engine::AudioClip::FromSamples(std::vector<float>(frames, 0.0f), 1, kMixRate, "silence");
 
-  std::printf("song clock vs frame step, %.0f s per run; ms; baseline = buffer-granular clock (480 frames)\n", seconds);
+  for (int fps : {60, 240}) Register("virtual", OnVirtualDevice, fps, clip, seconds);
+  for (int fps : {60, 240}) Register("dummy", OnSdlDummy, fps, clip, seconds);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\nsong clock vs frame step, %.0f s per run; ms; baseline = buffer-granular clock (480 frames)\n", seconds);
   std::printf("%-8s %4s  %8s %8s %8s  %8s %8s  %7s  %5s  %8s %8s\n", "device", "fps", "rms", "mean", "max", "base rms",
               "base max",
               "ratio", "back", "clock s", "wall s");
-  for (int fps : {60, 240}) Print("virtual", fps, OnVirtualDevice(clip, fps, seconds));
-  for (int fps : {60, 240}) Print("dummy", fps, OnSdlDummy(clip, fps, seconds));
+  for (const Result& r : results) Print(r.device, r.fps, r.run);
   return 0;
 }
