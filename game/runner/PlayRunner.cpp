@@ -36,6 +36,8 @@
 #include "game/play/GameDataUI.h"
 #include "game/play/JsonSong.h"
 #include "game/play/SightControl.h"
+#include "game/play/TouchControl.h"
+#include "game/play/TouchControl_1.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PrefabSlot.h"
 #include "game/runner/RunDirector.h"
@@ -51,13 +53,8 @@ constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
 constexpr int kDragFinger[2] = {8, 9};
 
 SightControl* FindSight(InputAction::Side side) {
-  std::vector<SightControl*> controls;
-  std::vector<engine::GameObject*> roots;
-  engine::SceneManager::activeScene()->GetRootObjects(roots);
-  for (engine::GameObject* root : roots) root->GetComponentsInChildren(controls);
-  for (SightControl* c : controls)
-    if ((c->range.maximum < 0) == (side == InputAction::Side::Left)) return c;
-  return nullptr;
+  if (side == InputAction::Side::Left) return TouchControl::Instance.Get();
+  return TouchControl_1::Instance.Get();
 }
 
 }  // namespace

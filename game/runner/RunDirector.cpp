@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Text.h"
@@ -16,6 +15,8 @@
 #include "game/core/SoundManager.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/SightControl.h"
+#include "game/play/TouchControl.h"
+#include "game/play/TouchControl_1.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
 
@@ -147,11 +148,8 @@ void RunDirector::ClosePause() {
   pauseOpen_ = false;
   if (engine::GameObject* panel = Panel("PausePanel")) panel->SetActive(false);
   // A touch that closes the panel begins no drag on the sights.
-  std::vector<SightControl*> controls;
-  std::vector<engine::GameObject*> roots;
-  engine::SceneManager::activeScene()->GetRootObjects(roots);
-  for (engine::GameObject* root : roots) root->GetComponentsInChildren(controls);
-  for (SightControl* c : controls) c->isTouching = false;
+  if (SightControl* left = TouchControl::Instance.Get()) left->isTouching = false;
+  if (SightControl* right = TouchControl_1::Instance.Get()) right->isTouching = false;
 
   engine::Time::SetTimeScale(1);
   if (!GameManager::Instance().LoginVideo && SoundManager::instance) SoundManager::instance->ResumeBgSound();
