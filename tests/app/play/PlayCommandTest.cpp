@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <stdlib.h>
+
 #include "engine/platform/Resources.h"
 #include "tests/app/play/PlayFixture.h"
 
@@ -71,6 +73,38 @@ TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
     EXPECT_EQ(Run(args), 1) << args;
     EXPECT_TRUE(out_.empty()) << args << ": " << out_;
     EXPECT_FALSE(err_.empty()) << args;
+  }
+}
+
+// The window plays the same run on SDL's dummy video and audio drivers: here the development key
+// ends it at once with three stars, and a key closes the record.
+TEST_F(PlayCommand, TheWindowShowsTheRecordUntilAKeyIsPressed) {
+  WriteFile("keys.input", "0 key Escape\n0 key Return\n");
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const int status = Run("--song 1002 --dev --input " + (dir_ / "keys.input").string());
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(status, 0) << err_;
+  ResultsRecord r;
+  ASSERT_TRUE(ResultsRecord::FromJson(out_, r)) << out_;
+  EXPECT_EQ(r.stars, 3);
+  EXPECT_EQ(r.Gold_num, 30);
+}
+
+// The development keys end a run only with --dev: without it any player could end a run with stars.
+TEST_F(PlayRun, DevelopmentKeysNeedTheDevSwitch) {
+  for (const bool dev : {false, true}) {
+    PlayOptions o = Options("1002");
+    o.dev = dev;
+    o.inputFile = WriteFile("dev.input", "0 key F2\n").string();
+    Start(o);
+    for (int i = 0; i < 120 && !runner_->over(); ++i) runner_->Step();
+    EXPECT_EQ(runner_->over(), dev);
+    if (dev) {
+      EXPECT_EQ(runner_->record()->stars, 2);
+    }
+    Restart();
   }
 }
 
