@@ -3,8 +3,12 @@
 // with drawing off and with drawing into a 1080 x 1920 off-screen surface, beside an empty scene
 // stepped the same way in the same run. Reports the mean and 99th-percentile frame times, their
 // ratio to the empty scene, and heap allocations per frame after the first two seconds of song.
+// Each run is one benchmark of one iteration, its time the sum of its measured frames; they run in
+// the order registered, as the empty scene steps as many frames as the run without drawing.
 //
-//   bench_play_dense [--drawn-seconds S]   (song seconds measured with drawing on; default 30)
+//   bench_play_dense [benchmark flags] [--drawn-seconds S]   (song seconds measured with drawing on; default 30)
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +110,11 @@ struct Figures {
   double AllocationsPerFrame() const {
     return frameMs.empty() ? 0 : static_cast<double>(allocations) / static_cast<double>(frameMs.size());
   }
+  double Seconds() const {
+    double sum = 0;
+    for (double f : frameMs) sum += f;
+    return sum / 1000;
+  }
 };
 
 Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, double songSecondsMeasured) {
@@ -171,6 +180,52 @@ Figures EmptyScene(int frames) {
   return figures;
 }
 
+fs::path resources;
+fs::path dir;
+double drawnSeconds = 30;
+Figures offFigures, drawnFigures, emptyFigures;
+
+void Report(benchmark::State& state, const Figures& f) {
+  state.counters["frames"] = static_cast<double>(f.frameMs.size());
+  state.counters["mean_ms"] = f.Mean();
+  state.counters["p99_ms"] = f.P99();
+  state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
+  if (f.lateFrames > 0) state.counters["allocs_after_60s"] = static_cast<double>(f.lateAllocations);
+  if (f.notes > 0) state.counters["notes"] = f.notes;
+}
+
+void DenseOff(benchmark::State& state) {
+  for (auto _ : state) {
+    offFigures = PlayDense(resources, dir / "data-off", false, kSongSeconds);
+    state.SetIterationTime(offFigures.Seconds());
+  }
+  Report(state, offFigures);
+}
+
+void DenseDrawn(benchmark::State& state) {
+  for (auto _ : state) {
+    drawnFigures = PlayDense(resources, dir / "data-drawn", true, drawnSeconds);
+    state.SetIterationTime(drawnFigures.Seconds());
+  }
+  Report(state, drawnFigures);
+}
+
+// As many frames as the run without drawing measured, or the song's length should it not have run.
+void Empty(benchmark::State& state) {
+  const auto frames = offFigures.frameMs.empty() ? static_cast<int>((kSongSeconds - kWarmUpMs / 1000) / kFrameStep)
+                                                 : static_cast<int>(offFigures.frameMs.size());
+  for (auto _ : state) {
+    emptyFigures = EmptyScene(frames);
+    state.SetIterationTime(emptyFigures.Seconds());
+  }
+  Report(state, emptyFigures);
+  for (const auto& [name, f] : {std::pair{"off", &offFigures}, std::pair{"drawn", &drawnFigures}}) {
+    if (f->frameMs.empty()) continue;
+    state.counters[std::string(name) + "_x_mean"] = f->Mean() / emptyFigures.Mean();
+    state.counters[std::string(name) + "_x_p99"] = f->P99() / emptyFigures.P99();
+  }
+}
+
 void Print(const char* name, const Figures& f, const Figures& empty) {
   std::printf("%-32s frames %6zu  mean %8.4f ms  p99 %8.4f ms  x empty: mean %7.1f  p99 %7.1f  allocations/frame %.3f",
               name, f.frameMs.size(), f.Mean(), f.P99(), f.Mean() / empty.Mean(), f.P99() / empty.P99(),
@@ -182,22 +237,27 @@ void Print(const char* name, const Figures& f, const Figures& empty) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double drawnSeconds = 30;
+  benchmark::Initialize(&argc, argv);
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--drawn-seconds") drawnSeconds = std::atof(argv[i + 1]);
-  const fs::path dir = fs::temp_directory_path() / ("vantu-play-dense-" + std::to_string(::getpid()));
+  dir = fs::temp_directory_path() / ("vantu-play-dense-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const fs::path resources = DenseResources(dir);
+  resources = DenseResources(dir);
 
-  const Figures off = PlayDense(resources, dir / "data-off", false, kSongSeconds);
-  const Figures drawn = PlayDense(resources, dir / "data-drawn", true, drawnSeconds);
-  const Figures empty = EmptyScene(static_cast<int>(off.frameMs.size()));
+  // Function pointers, not lambdas: the library keeps their registrations out of this file's operator new.
+  for (auto* b : {benchmark::RegisterBenchmark("dense_run/drawing_off", DenseOff),
+                  benchmark::RegisterBenchmark("dense_run/offscreen_1080x1920", DenseDrawn),
+                  benchmark::RegisterBenchmark("empty_scene/baseline", Empty)})
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   fs::remove_all(dir);
 
-  std::printf("dense chart: %d notes in the hard table; 240 frames per second of song time\n", off.notes);
-  std::printf("record (drawing off): %s\n", off.record.c_str());
-  Print("empty scene", empty, empty);
-  Print("dense run, drawing off", off, empty);
-  Print("dense run, off-screen 1080x1920", drawn, empty);
+  std::printf("\ndense chart: %d notes in the hard table; 240 frames per second of song time\n", offFigures.notes);
+  std::printf("record (drawing off): %s\n", offFigures.record.c_str());
+  if (emptyFigures.frameMs.empty()) return 0;
+  Print("empty scene", emptyFigures, emptyFigures);
+  if (!offFigures.frameMs.empty()) Print("dense run, drawing off", offFigures, emptyFigures);
+  if (!drawnFigures.frameMs.empty()) Print("dense run, off-screen 1080x1920", drawnFigures, emptyFigures);
   return 0;
 }
