@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameConfig.h"
@@ -368,6 +370,78 @@ TEST_F(PlayRun, APauseFreezesTheCountdownAndTheSongClock) {
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
   EXPECT_EQ(runner_->record()->Bad_num, 0);
+}
+
+// A built-in test song of the glyph kind (catalogue entry 1004, the daybreak track) whose chart
+// holds shadow and gold notes, in a resource folder that is the built one but for the song list
+// and that chart.
+class MarkedNotesRun : public PlayRun {
+ protected:
+  void SetUp() override {
+    PlayRun::SetUp();
+    const fs::path real = engine::Resources::Root(), root = dir_ / "resources";
+    fs::create_directories(root / "GameData");
+    fs::create_directories(root / "Songs" / "daybreak");
+    for (const auto& entry : fs::directory_iterator(real))
+      if (entry.path().filename() != "Songs" && entry.path().filename() != "GameData")
+        fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    fs::create_symlink(real / "GameData" / "Version.json", root / "GameData" / "Version.json");
+    for (const char* clip : {"Instrumental.ogg", "Vocals.ogg"})
+      fs::create_symlink(real / "Songs" / "daybreak" / clip, root / "Songs" / "daybreak" / clip);
+    std::ofstream(root / "GameData" / "SongList.json")
+        << R"([{"id": "1004", "scene": "scene1", "player2": "rival", "player1": "hero", "song": "daybreak",
+                "isHot": 1, "isNew": 0, "heroSkin": 0, "mateSkin": 0, "tag": "glyph", "unlockType": "",
+                "unlockNum": 0}])";
+    std::ofstream(root / "Songs" / "daybreak" / "daybreak-easy.json")
+        << R"({"song": {"song": "daybreak", "bpm": 120, "speed": 2.2, "notes": [
+                {"playerSection": false, "entries": []},
+                {"playerSection": true, "entries": [[2000, 0, 0], [2500, 0, 0, "ShadowNote"], [3000, 1, 0, "GoldNote"],
+                                                    [3500, 2, 0], [4000, 2, 0, "ShadowNote"], [4500, 3, 0]]},
+                {"playerSection": false, "entries": []}]}})";
+    engine::Resources::SetRoot(root);
+  }
+  PlayOptions Marked(bool autoplay) {
+    PlayOptions o = Options("1004", autoplay);
+    o.difficulty = "-easy";
+    return o;
+  }
+  int IndexAt(float reach) const {
+    for (const auto& [i, n] : Chart())
+      if (n.Note_Reach == reach) return i;
+    return -1;
+  }
+};
+
+// The bot steps aside from shadow notes and plays the rest, the gold note among them, Perfect.
+TEST_F(MarkedNotesRun, AutoplayAvoidsShadowNotesAndPlaysGoldOnes) {
+  Start(Marked(true));
+  bool goldLooked = false;
+  ASSERT_TRUE(PlayToTheEnd([&] {
+    const NoteEntrance* spawner = NoteEntrance::Instance;
+    for (const NoteObj* note : NoteEntrance::NoteList)
+      if (spawner && note->GoldNote && note->OutPool && note->HeadImg)
+        goldLooked = note->HeadImg->sprite == spawner->GoldSprites.at(static_cast<std::size_t>(note->Note_Type));
+  }));
+  EXPECT_TRUE(goldLooked);
+  EXPECT_TRUE(Trace(kMiss).empty());
+  const ResultsRecord& r = *runner_->record();
+  EXPECT_EQ(r.Perfect_num, 4);
+  EXPECT_EQ(r.Bad_num, 0);
+}
+
+// A sight left on the shadow notes' lanes plays them, and a played shadow note counts as a miss.
+TEST_F(MarkedNotesRun, AShadowNotePlayedCountsAsAMiss) {
+  PlayOptions o = Marked(false);
+  o.inputFile = WriteFile("stay.input", "0 move left -285\n0 move right 130\n").string();
+  Start(o);
+  ASSERT_TRUE(PlayToTheEnd());
+  std::set<int> missed;
+  for (const TraceLine& miss : Trace(kMiss)) missed.insert(miss.index());
+  EXPECT_EQ(missed, (std::set<int>{IndexAt(2500), IndexAt(3000), IndexAt(4000), IndexAt(4500)}));
+  std::set<int> perfect;
+  for (const TraceLine& p : Trace(kPerfect)) perfect.insert(p.index());
+  EXPECT_EQ(perfect, (std::set<int>{IndexAt(2000), IndexAt(3500)}));
+  EXPECT_EQ(runner_->record()->Bad_num, 4);
 }
 
 }  // namespace
