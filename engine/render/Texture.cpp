@@ -16,9 +16,10 @@ namespace {
 constexpr std::string_view kPngExtension[] = {".png"};
 
 // Every live texture, so a renderer that goes away can take its copies with it.
+// Never destroyed: textures held by other static caches are freed after this file's statics would be.
 std::vector<Texture*>& LiveTextures() {
-  static std::vector<Texture*> live;
-  return live;
+  static auto* live = new std::vector<Texture*>;
+  return *live;
 }
 
 SDL_Surface* ToRgba(SDL_Surface* source) {
