@@ -66,7 +66,6 @@ PlayRunner::~PlayRunner() {
   for (int id : systems_) engine::Engine::RemoveSystem(id);
   if (engine::Renderer::target() == offscreen_.get() || engine::Renderer::target() == window_.get())
     engine::Renderer::SetTarget(nullptr);
-  SightControl::ClosePausePanel = nullptr;
   if (traceFile_) std::fclose(traceFile_);
 }
 
@@ -154,14 +153,10 @@ int PlayRunner::StartUp() {
     engine::AudioSystem::OpenSdlDevice();
   }
 
-  // The singletons that outlive scenes.
-  for (const char* name : {"SoundManager", "AudioManager", "JsonSong"}) {
-    engine::GameObject* object = engine::GameObject::Create(name);
-    if (std::string_view(name) == "SoundManager") object->AddComponent<SoundManager>();
-    else if (std::string_view(name) == "AudioManager") object->AddComponent<AudioManager>();
-    else object->AddComponent<JsonSong>();
-    engine::Object::DontDestroyOnLoad(object);
-  }
+  // The singletons that outlive scenes (each keeps itself across scene loads).
+  engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+  engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+  engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
 
   if (options_.autoplay) {
     const auto chart = DataManager::SongMainDic.find(song_->SongJsonName);
@@ -181,10 +176,9 @@ int PlayRunner::StartUp() {
 }
 
 bool PlayRunner::BuildScene() {
-  const std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load(kPlayScreen);
+  std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load(kPlayScreen);
   if (!prefab) return false;
-  bool built = false;
-  engine::SceneManager::RegisterScene(kGameScene, "Game", [&](engine::Scene&) {
+  engine::SceneManager::RegisterScene(kGameScene, "Game", [this, prefab](engine::Scene&) {
     // The prefab's top objects become the scene's roots ("Background", "BGCamera", "Canvas", ...).
     // They are built under a held holder, their slots filled, and woken one by one in their order,
     // so each finds the roots before it by path.
@@ -201,13 +195,11 @@ bool PlayRunner::BuildScene() {
     // The note field shows the tutorial's tip after a rewind.
     if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"); canvas && BigBox::Instance)
       if (engine::Transform* tip = canvas->transform()->Find("Tip")) BigBox::Instance->xinshoutip = tip->gameObject();
-    engine::GameObject* runner = engine::GameObject::Create("Runner");
-    director_ = runner->AddComponent<RunDirector>(this);
-    built = true;
+    director_ = engine::GameObject::Create("Runner")->AddComponent<RunDirector>(this);
   });
   engine::SceneManager::LoadScene(kGameScene);
   engine::SceneManager::ProcessPendingLoad();
-  return built;
+  return director_ != nullptr;
 }
 
 bool PlayRunner::paused() const { return director_ && director_->pauseOpen(); }

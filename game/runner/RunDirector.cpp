@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Text.h"
@@ -26,7 +27,10 @@ namespace {
 using SceneBus = EventManager<GameSceneEvent>;
 using ResultsBus = EventManager<GameSceneEvent, GameDataUI*>;
 
-RunDirector* current = nullptr;
+RunDirector* current = nullptr;  // the director of the scene, for the panels' hooks
+
+void ResetRunDirector() { current = nullptr; }
+VANTU_REGISTER_RESET(ResetRunDirector);
 
 // A finger lifted on a sight's area while the pause stand-in shows closes it.
 bool ClosePauseFromSight() {
