@@ -1,6 +1,8 @@
 #include "game/core/Utility.h"
 
+
 #include <cmath>
+#include <utility>
 
 #include "engine/core/ResetRegistry.h"
 
@@ -16,15 +18,20 @@ void ResetUtility() { BridgeSlot().reset(); }
 VANTU_REGISTER_RESET(ResetUtility);
 
 void DesktopVibrator::vibrate(std::string_view activity, std::int64_t milliseconds) {
-  calls_.push_back({Kind::OneShot, activity, milliseconds, {}, -1});
+  Record({Kind::OneShot, activity, milliseconds, {}, -1});
 }
 
 void DesktopVibrator::vibrate(std::string_view activity, std::span<const std::int64_t> pattern, int repeat) {
-  calls_.push_back({Kind::Pattern, activity, 0, {pattern.begin(), pattern.end()}, repeat});
+  Record({Kind::Pattern, activity, 0, {pattern.begin(), pattern.end()}, repeat});
 }
 
 void DesktopVibrator::cancelVibrate(std::string_view activity) {
-  calls_.push_back({Kind::Cancel, activity, 0, {}, -1});
+  Record({Kind::Cancel, activity, 0, {}, -1});
+}
+
+void DesktopVibrator::Record(Call call) {
+  if (calls_.size() == kRecordedCalls) calls_.erase(calls_.begin());  // moves, never allocates
+  calls_.push_back(std::move(call));
 }
 
 bool DesktopVibrator::IsVibrating(double secondsAfterLastCall) const {

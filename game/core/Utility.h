@@ -26,7 +26,7 @@ class VibrationBridge {
 
 /// The desktop's vibration helper: a vibrator that keeps the state a phone's would (how long it
 /// buzzes, whether a pattern loops) and records every call. Tests configure whether the device has
-/// a vibrator and read the calls back.
+/// a vibrator and read the most recent calls back; the log is bounded, so a long run never grows it.
 class DesktopVibrator : public VibrationBridge {
  public:
   enum class Kind { OneShot, Pattern, Cancel };
@@ -41,18 +41,22 @@ class DesktopVibrator : public VibrationBridge {
   /// A device without a vibrator takes the calls and never buzzes (as a phone without one).
   bool hasVibrator = true;
 
-  DesktopVibrator() { calls_.reserve(256); }
+  static constexpr std::size_t kRecordedCalls = 256;
+
+  DesktopVibrator() { calls_.reserve(kRecordedCalls); }
 
   void vibrate(std::string_view activity, std::int64_t milliseconds) override;
   void vibrate(std::string_view activity, std::span<const std::int64_t> pattern, int repeat) override;
   void cancelVibrate(std::string_view activity) override;
 
-  /// Every call received, oldest first.
+  /// The last kRecordedCalls calls received, oldest first.
   const std::vector<Call>& calls() const { return calls_; }
   /// Whether the motor runs `secondsAfterLastCall` seconds after the last call (no call: false).
   bool IsVibrating(double secondsAfterLastCall) const;
 
  private:
+  void Record(Call call);
+
   std::vector<Call> calls_;
 };
 
