@@ -4,7 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/render/SpriteCache.h"

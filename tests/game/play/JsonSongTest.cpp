@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/assets/Resources.h"
+#include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/ResetRegistry.h"
