@@ -7,8 +7,21 @@
 //    "children": [{"name": "Head", ...}]}
 //
 // Component types are looked up in the ComponentRegistry; every component also takes "enabled".
-// A prefab is checked when it is read (shape, and every type registered), so Instantiate fails only
-// on a field its factory refuses. Prefabs are shared and immutable once read.
+//
+// A child may instead include another prefab, built inline as part of the same instance:
+//
+//   {"prefab": "Prefabs/hud/Lanes", "name": "Lanes", "active": true, "transform": {"position": [0, -2]}}
+//
+// "prefab" is a resource path, or the name of a prefab asset of the same bundle when the including
+// prefab came from one (tried first). "name" renames the included root (default: its own root
+// name, without "(Clone)"); "active" and each of position, rotation and scale given replace the
+// included root's. It takes no components or children of its own, and the root cannot be one.
+//
+// A prefab is checked when it is read (shape, and every type registered); included prefabs are
+// loaded when it is instantiated, so Instantiate fails on a field a factory refuses, on an included
+// prefab that cannot be loaded, and on prefabs that include each other. Prefabs are shared and
+// immutable once read.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +39,9 @@ class Transform;
 
 class Prefab {
  public:
-  /// Reads the prefab at a resource path ("UIPanel/LoadPanel"). Null, with an error line naming the
-  /// prefab, when it is missing or malformed or names an unregistered component type.
+  /// Reads the prefab at a resource path ("UIPanel/LoadPanel"), once per file: later calls share
+  /// it. Null, with an error line naming the prefab, when it is missing or malformed or names an
+  /// unregistered component type.
   static std::shared_ptr<Prefab> Load(std::string_view path);
   /// Reads a prefab from JSON text; `name` names it in messages. Sprites and clips are looked up
   /// in `bundle` first while it is loaded (the prefab does not keep it loaded). Null, with an error
@@ -40,27 +54,42 @@ class Prefab {
   /// The name of the root object ("Note"); its instances are named "Note(Clone)".
   const std::string& rootName() const { return root_.name; }
 
-  /// Builds a copy of the tree under `parent` (or at the root of the active scene) and returns its
-  /// root, named "<root name>(Clone)". Components wake once the whole tree is built. Null, with
-  /// an error line, when a component cannot be built; nothing of the tree is left then.
+  /// Builds a copy of the tree, included prefabs and all, under `parent` (or at the root of the
+  /// active scene) and returns its root, named "<root name>(Clone)". Components wake once the
+  /// whole tree is built. Null, with an error line naming the chain of included prefabs, when a
+  /// component cannot be built or an included prefab cannot be loaded or includes itself (also
+  /// through others, or more than kMaxNesting deep); nothing of the tree is left then.
   GameObject* Instantiate(Transform* parent = nullptr) const;
+
+  /// How many prefabs deep an instance may include others.
+  static constexpr std::size_t kMaxNesting = 16;
 
  private:
   struct ComponentSpec {
     std::string type;
     nlohmann::json fields;
   };
+  /// Which fields an entry that includes a prefab gives, to replace the included root's.
+  enum Override : unsigned { kName = 1, kActive = 2, kPosition = 4, kRotation = 8, kScale = 16 };
   struct Node {
     std::string name;
     bool active = true;
     Vec3 position, rotation, scale{1, 1, 1};
     std::vector<ComponentSpec> components;
     std::vector<Node> children;
+    std::string prefab;  // an entry that includes this prefab, with `overrides`
+    unsigned overrides = 0;
   };
+  using Chain = std::vector<const Prefab*>;
 
   static bool ReadNode(const nlohmann::json& json, Node& node, const std::string& path, std::string& error);
-  bool Build(const Node& node, GameObject& object, const std::string& path, AssetBundle* bundle,
-             std::string& error) const;
+  static bool ReadTransform(const nlohmann::json& json, Node& node, const std::string& self, std::string& error);
+  /// Builds `node` on `object`; `entry`, when given, is the including entry whose overrides apply.
+  bool Build(const Node& node, const Node* entry, GameObject& object, const std::string& path, AssetBundle* bundle,
+             Chain& chain, std::string& error) const;
+  bool BuildIncluded(const Node& entry, Transform& parent, const std::string& path, AssetBundle* bundle, Chain& chain,
+                     std::string& error) const;
+  bool SameSource(const Prefab& other) const;
 
   std::string name_;
   Node root_;

@@ -111,11 +111,27 @@ TEST_F(PrefabTest, BadDescriptionsAreRefusedNamingThePrefabAndTheFault) {
        "Prefab Stages/scene9: Stage/ot: unknown component type \"Hologram\""},
       {R"({"name": "Stage", "children": [{"components": []}]})", "Prefab Stages/scene9: Stage: a child needs a \"name\""},
       {R"({"name": "a/b"})", "Prefab Stages/scene9: the root: \"name\" must be a name without '/'"},
+      // A root named after the prefab still holds its children to having names.
+      {R"({"children": [{"components": []}]})", "Prefab Stages/scene9: scene9: a child needs a \"name\""},
       {R"({"name": "Stage", "transform": {"position": "up"}})",
        "Prefab Stages/scene9: Stage: \"transform\" takes position, rotation and scale as [x, y] or [x, y, z]"},
       {R"({"name": "Stage", "components": [{"kind": "Camera"}]})",
        "Prefab Stages/scene9: Stage: every component needs a \"type\""},
       {R"({"name": )", "Prefab Stages/scene9: not valid JSON"},
+      // Included prefabs: a plain relative path, nothing of their own, never the root.
+      {R"({"name": "Stage", "children": [{"prefab": "../Secrets/keys"}]})",
+       "Prefab Stages/scene9: Stage: \"prefab\" must be a relative path without \".\" or \"..\" parts"},
+      {R"({"name": "Stage", "children": [{"prefab": "/etc/hud"}]})",
+       "Prefab Stages/scene9: Stage: \"prefab\" must be a relative path without \".\" or \"..\" parts"},
+      {R"({"name": "Stage", "children": [{"prefab": "Prefabs/./hud//Lanes"}]})",
+       "Prefab Stages/scene9: Stage: \"prefab\" must be a relative path without \".\" or \"..\" parts"},
+      {R"({"name": "Stage", "children": [{"prefab": 7}]})",
+       "Prefab Stages/scene9: Stage: \"prefab\" must be a relative path without \".\" or \"..\" parts"},
+      {R"({"name": "Stage", "children": [{"prefab": "Prefabs/hud/Lanes", "children": []}]})",
+       "Prefab Stages/scene9: Stage/Lanes: an included prefab takes no \"components\" or \"children\" here"},
+      {R"({"name": "Stage", "children": [{"prefab": "Prefabs/hud/Lanes", "active": 1}]})",
+       "Prefab Stages/scene9: Stage/Lanes: \"active\" must be true or false"},
+      {R"({"prefab": "Prefabs/hud/Lanes"})", "Prefab Stages/scene9: the root cannot include a prefab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
