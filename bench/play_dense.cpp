@@ -2,7 +2,8 @@
 // generated chart of 6 000 entries over three minutes (its hard table keeps about 3 000 notes),
 // with drawing off and with drawing into a 1080 x 1920 off-screen surface, beside an empty scene
 // stepped the same way in the same run. Reports the mean and 99th-percentile frame times, their
-// ratio to the empty scene, and heap allocations per frame after the first two seconds of song.
+// ratio to the empty scene, and heap allocations per frame after the first two seconds of song (the
+// frame the run ends in builds and prints the results record: its allocations are counted apart).
 // Each run is one benchmark of one iteration, its time the sum of its measured frames; they run in
 // the order registered, as the empty scene steps as many frames as the run without drawing.
 //
@@ -94,6 +95,7 @@ struct Figures {
   long allocations = 0;
   long lateAllocations = 0;  // from 60 s of song on, once the note pools have grown to the chart
   long lateFrames = 0;
+  long finalFrameAllocations = 0;  // the frame the run ends in builds and prints the results record
   int notes = 0;
   std::string record;
 
@@ -148,6 +150,10 @@ Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, do
       const auto start = std::chrono::steady_clock::now();
       runner.Step();
       const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (runner.over()) {
+        figures.finalFrameAllocations = g_allocations - allocationsBefore;
+        break;
+      }
       if (!measured) continue;
       figures.frameMs.push_back(ms);
       figures.allocations += g_allocations - allocationsBefore;
@@ -191,6 +197,7 @@ void Report(benchmark::State& state, const Figures& f) {
   state.counters["p99_ms"] = f.P99();
   state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
   if (f.lateFrames > 0) state.counters["allocs_after_60s"] = static_cast<double>(f.lateAllocations);
+  state.counters["allocs_final_frame"] = static_cast<double>(f.finalFrameAllocations);
   if (f.notes > 0) state.counters["notes"] = f.notes;
 }
 
@@ -231,6 +238,7 @@ void Print(const char* name, const Figures& f, const Figures& empty) {
               name, f.frameMs.size(), f.Mean(), f.P99(), f.Mean() / empty.Mean(), f.P99() / empty.P99(),
               f.AllocationsPerFrame());
   if (f.lateFrames > 0) std::printf("  (after 60 s: %ld in %ld frames)", f.lateAllocations, f.lateFrames);
+  if (f.finalFrameAllocations > 0) std::printf("  (final frame, results record: %ld)", f.finalFrameAllocations);
   std::printf("\n");
 }
 
