@@ -39,7 +39,6 @@
 #include "game/play/TouchControl.h"
 #include "game/play/TouchControl_1.h"
 #include "game/runner/Autoplay.h"
-#include "game/runner/PrefabSlot.h"
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 
@@ -180,12 +179,13 @@ bool PlayRunner::BuildScene() {
   if (!prefab) return false;
   engine::SceneManager::RegisterScene(kGameScene, "Game", [this, prefab](engine::Scene&) {
     // The prefab's top objects become the scene's roots ("Background", "BGCamera", "Canvas", ...).
-    // They are built under a held holder, their slots filled, and woken one by one in their order,
+    // They are built under a held holder (the HUD, sights, lanes and zones come from their own
+    // prefabs, included by path) and woken one by one in their order,
     // so each finds the roots before it by path.
     engine::GameObject* holder = engine::GameObject::Create("PlayScreenHolder");
     holder->SetActive(false);
     engine::GameObject* screen = prefab->Instantiate(holder->transform());
-    if (!screen || !PrefabSlot::FillAll(*screen)) {
+    if (!screen) {
       engine::Object::DestroyImmediate(holder);
       return;
     }
