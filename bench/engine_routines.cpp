@@ -5,6 +5,8 @@
 //   bench_engine_routines [benchmark flags] [calls per round, default 10000] [rounds, default 20]
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeapCounter.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -21,22 +23,6 @@
 #include "engine/core/Routine.h"
 
 // Every global allocation of this program is counted.
-namespace {
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -73,11 +59,11 @@ Totals cold, warm, baseline;
 // Starts `calls` delayed calls on the engine's routines and runs them out.
 Round RoutineRound() {
   Round round;
-  const long before = g_allocations.load();
+  const long before = bench::HeapAllocations();
   const auto start = Clock::now();
   for (int i = 0; i < calls; ++i) host->StartRoutine(engine::DelayCall([] { ++fired; }, 0.05f * (i % 4)));
   round.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  round.allocations = g_allocations.load() - before;
+  round.allocations = bench::HeapAllocations() - before;
   expected += calls;
   driver->RunFor(0.25);
   return round;
@@ -93,7 +79,7 @@ long baselineFired = 0;
 
 Round BaselineRound() {
   Round round;
-  const long before = g_allocations.load();
+  const long before = bench::HeapAllocations();
   const auto start = Clock::now();
   long* sink = &baselineFired;
   for (int i = 0; i < calls; ++i) {
@@ -101,7 +87,7 @@ Round BaselineRound() {
     timers.push_back(std::make_unique<Timer>(Timer{0.05 * (i % 4), [sink, payload] { *sink += payload[0] + 1; }}));
   }
   round.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  round.allocations = g_allocations.load() - before;
+  round.allocations = bench::HeapAllocations() - before;
   for (auto& t : timers) t->action();
   timers.clear();
   return round;

@@ -10,6 +10,8 @@
 //   bench_play_dense [benchmark flags] [--drawn-seconds S]   (song seconds measured with drawing on; default 30)
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeapCounter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,24 +32,6 @@
 #include "game/core/SoundManager.h"
 #include "game/runner/PlayRunner.h"
 
-namespace {
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,19 +130,19 @@ Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, do
     const double endMs = kWarmUpMs + songSecondsMeasured * 1000;
     while (!runner.over()) {
       const bool measured = game::SoundManager::SongTimeMs() >= kWarmUpMs && game::SoundManager::SongTimeMs() < endMs;
-      const long allocationsBefore = g_allocations;
+      const long allocationsBefore = bench::HeapAllocations();
       const auto start = std::chrono::steady_clock::now();
       runner.Step();
       const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (runner.over()) {
-        figures.finalFrameAllocations = g_allocations - allocationsBefore;
+        figures.finalFrameAllocations = bench::HeapAllocations() - allocationsBefore;
         break;
       }
       if (!measured) continue;
       figures.frameMs.push_back(ms);
-      figures.allocations += g_allocations - allocationsBefore;
+      figures.allocations += bench::HeapAllocations() - allocationsBefore;
       if (game::SoundManager::SongTimeMs() >= kLateMs) {
-        figures.lateAllocations += g_allocations - allocationsBefore;
+        figures.lateAllocations += bench::HeapAllocations() - allocationsBefore;
         ++figures.lateFrames;
       }
       if (draw && game::SoundManager::SongTimeMs() >= endMs) break;
@@ -176,11 +160,11 @@ Figures EmptyScene(int frames) {
   engine::HeadlessDriver driver(engine::HeadlessDriver::Options{kFrameStep});
   driver.Step(240);
   for (int i = 0; i < frames; ++i) {
-    const long allocationsBefore = g_allocations;
+    const long allocationsBefore = bench::HeapAllocations();
     const auto start = std::chrono::steady_clock::now();
     driver.Step();
     figures.frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    figures.allocations += g_allocations - allocationsBefore;
+    figures.allocations += bench::HeapAllocations() - allocationsBefore;
   }
   engine::ResetRegistry::ResetAll();
   return figures;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeapCounter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,17 +25,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 
-namespace {
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -104,12 +95,12 @@ template <class F>
 void MeasureFrames(benchmark::State& state, Figures& out, F&& frame) {
   for (int i = 0; i < 10; ++i) frame(i);
   int i = 0;
-  const long allocationsBefore = g_allocations;
+  const long allocationsBefore = bench::HeapAllocations();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) frame(i++);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out.msPerFrame = seconds * 1000.0 / i;
-  out.allocationsPerFrame = static_cast<double>(g_allocations - allocationsBefore) / i;
+  out.allocationsPerFrame = static_cast<double>(bench::HeapAllocations() - allocationsBefore) / i;
   out.stats = engine::Renderer::lastFrame();
   state.counters["ms_per_frame"] = out.msPerFrame;
   state.counters["allocs_per_frame"] = out.allocationsPerFrame;

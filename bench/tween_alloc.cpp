@@ -5,6 +5,8 @@
 //   bench_tween_alloc [benchmark flags] [count, default 10000]
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HeapCounter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,22 +18,6 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 
-namespace {
-std::size_t allocations = 0;
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,12 +37,12 @@ std::map<std::string, Round> results;
 
 template <class Work>
 Round Measure(int count, Work work) {
-  const std::size_t before = allocations;
+  const auto before = static_cast<std::size_t>(bench::HeapAllocations());
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) work(i);
   const auto t1 = std::chrono::steady_clock::now();
   Round r;
-  r.allocations = allocations - before;
+  r.allocations = static_cast<std::size_t>(bench::HeapAllocations()) - before;
   r.seconds = std::chrono::duration<double>(t1 - t0).count();
   r.nanosecondsPerStart = r.seconds * 1e9 / count;
   return r;
