@@ -236,7 +236,6 @@ int main(int argc, char** argv) {
   fs::remove_all(dir);
   resources = DenseResources(dir);
 
-  // Function pointers, not lambdas: the library keeps their registrations out of this file's operator new.
   for (auto* b : {benchmark::RegisterBenchmark("dense_run/drawing_off", DenseOff),
                   benchmark::RegisterBenchmark("dense_run/offscreen_1080x1920", DenseDrawn),
                   benchmark::RegisterBenchmark("empty_scene/baseline", Empty)})

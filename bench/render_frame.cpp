@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
   if (play_scene.font == nullptr) return 1;
   scene = &play_scene;
 
-  // Function pointers, not lambdas: the library keeps their registrations out of this file's operator new.
   auto fixed = [](benchmark::internal::Benchmark* b) {
     b->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
   };
