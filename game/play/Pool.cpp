@@ -17,6 +17,9 @@ void Pool::InitPool(engine::Transform* parent) {
   for (int i = 0; i < PoolSize; ++i) {
     engine::GameObject* copy = engine::Instantiate(NotePrefab, parent);
     if (!copy) break;
+    // Woken once now, while the pool is made, so a note's first turn in play registers nothing
+    // and allocates nothing.
+    copy->SetActive(true);
     copy->SetActive(false);
     if (auto* note = copy->GetComponent<NoteObj>()) {
       fresh.push_back(note);
