@@ -1,27 +1,16 @@
 #include "engine/ui/UiTweens.h"
 
+#include "engine/tween/ColorTweens.h"
+
 namespace engine {
-namespace {
 
-template <class G>
-Tween Alpha(G* g, float alpha, float seconds) {
-  return Tween::To(g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, alpha, seconds);
-}
-
-template <class G>
-Tween Tint(G* g, Color color, float seconds) {
-  return Tween::To(g, [g] { return g->color; }, [g](Color c) { g->color = c; }, color, seconds);
-}
-
-}  // namespace
-
-Tween TweenAlpha(Image* image, float alpha, float seconds) { return Alpha(image, alpha, seconds); }
-Tween TweenAlpha(Text* text, float alpha, float seconds) { return Alpha(text, alpha, seconds); }
+Tween TweenAlpha(Image* image, float alpha, float seconds) { return TweenColorAlpha(image, alpha, seconds); }
+Tween TweenAlpha(Text* text, float alpha, float seconds) { return TweenColorAlpha(text, alpha, seconds); }
 Tween TweenAlpha(CanvasGroup* group, float alpha, float seconds) {
   return Tween::To(group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, alpha, seconds);
 }
-Tween TweenColor(Image* image, Color color, float seconds) { return Tint(image, color, seconds); }
-Tween TweenColor(Text* text, Color color, float seconds) { return Tint(text, color, seconds); }
+Tween TweenColor(Image* image, Color color, float seconds) { return TweenColorValue(image, color, seconds); }
+Tween TweenColor(Text* text, Color color, float seconds) { return TweenColorValue(text, color, seconds); }
 
 Tween TweenFillAmount(Image* image, float amount, float seconds) {
   return Tween::To(image, [image] { return image->fillAmount; }, [image](float f) { image->fillAmount = f; }, amount,
