@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+
 namespace engine {
 
 class Component;
@@ -32,6 +34,12 @@ class ComponentRegistry {
   /// Every registered type name, sorted.
   static std::vector<std::string> TypeNames();
 };
+
+/// The factory of a component type that reads no fields: it adds the component and returns it.
+template <class T>
+Component* PlainFactory(GameObject& object, PrefabFields& /*fields*/) {
+  return object.AddComponent<T>();
+}
 
 namespace detail {
 /// Registers the engine's own component types (ComponentRegistryEngine.cpp).

@@ -1,5 +1,7 @@
 #include "game/core/PlayController.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -77,5 +79,7 @@ double PlayController::JungeBpmCamera() {
 bool PlayController::checkNet() const { return engine::Settings::GetBool("offline"); }
 
 bool PlayController::CheckEvent() const { return JsonSong::CheckEvent(*GameManager::Instance().curSong); }
+
+VANTU_COMPONENT(PlayController, "PlayController", &engine::PlainFactory<PlayController>);
 
 }  // namespace game

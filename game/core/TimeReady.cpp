@@ -1,5 +1,8 @@
 #include "game/core/TimeReady.h"
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/PrefabFields.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
@@ -73,5 +76,18 @@ void TimeReady::Update() {
   StartRoutine(DelayToInvoke::DelayToInvokeDo(
       [this] { EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::SoundStart, this); }, 0.0f));
 }
+
+namespace {
+// {"type": "TimeReady", "Time3": sprite, "Time2": sprite, "Time1": sprite}; the object's Image is
+// the countdown picture.
+engine::Component* MakeTimeReady(engine::GameObject& o, engine::PrefabFields& f) {
+  auto* ready = o.AddComponent<TimeReady>();
+  f.ReadSprite("Time3", ready->Time3);
+  f.ReadSprite("Time2", ready->Time2);
+  f.ReadSprite("Time1", ready->Time1);
+  return ready;
+}
+}  // namespace
+VANTU_COMPONENT(TimeReady, "TimeReady", &MakeTimeReady);
 
 }  // namespace game

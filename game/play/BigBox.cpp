@@ -1,5 +1,7 @@
 #include "game/play/BigBox.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include <algorithm>
 
 #include "engine/core/ResetRegistry.h"
@@ -140,5 +142,7 @@ void BigBox::DRAGTOUCH() {
   if (SoundManager::instance) SoundManager::instance->ResumeBgSound();
   if (engine::GameObject* tip = xinshoutip.Get()) tip->SetActive(false);
 }
+
+VANTU_COMPONENT(BigBox, "BigBox", &engine::PlainFactory<BigBox>);
 
 }  // namespace game

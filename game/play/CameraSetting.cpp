@@ -1,5 +1,7 @@
 #include "game/play/CameraSetting.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/render/Camera.h"
@@ -33,5 +35,7 @@ void CameraSetting::Compute() {
 }
 
 void CameraSetting::Awake() { Compute(); }
+
+VANTU_COMPONENT(CameraSetting, "CameraSetting", &engine::PlainFactory<CameraSetting>);
 
 }  // namespace game

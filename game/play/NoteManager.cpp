@@ -30,11 +30,6 @@ void NoteManager::Awake() {
   });
 }
 
-namespace {
-engine::Component* MakeNoteManager(engine::GameObject& object, engine::PrefabFields&) {
-  return object.AddComponent<NoteManager>();
-}
-}  // namespace
-VANTU_COMPONENT(NoteManager, "NoteManager", &MakeNoteManager);
+VANTU_COMPONENT(NoteManager, "NoteManager", &engine::PlainFactory<NoteManager>);
 
 }  // namespace game
