@@ -16,7 +16,7 @@
 #include "app/Command.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 #include "game/play/NoteObj.h"
 
 namespace app {

@@ -18,7 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 namespace {
 

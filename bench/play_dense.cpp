@@ -29,7 +29,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/Resources.h"
 #include "game/content/DataManager.h"
-#include "game/core/SoundManager.h"
+#include "game/flow/SoundManager.h"
 #include "game/runner/PlayRunner.h"
 
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 namespace {
 

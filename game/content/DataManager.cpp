@@ -11,6 +11,11 @@ std::map<std::string, std::shared_ptr<SongData>> DataManager::SongMainDic;
 std::string DataManager::savePath;
 std::string DataManager::abBundlePath;
 
+const SongData* DataManager::ChartOf(const std::string& chartName) {
+  const auto found = SongMainDic.find(chartName);
+  return found == SongMainDic.end() ? nullptr : found->second.get();
+}
+
 void DataManager::Reset() {
   SongDataList.clear();
   SongList.clear();

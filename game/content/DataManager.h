@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/content/SongData.h"
+#include "game/core/SongData.h"
 
 namespace game {
 
@@ -19,6 +19,9 @@ class DataManager {
   static std::vector<std::shared_ptr<SongData>> SongList;                 ///< every entry but "1001", in file order
   static std::map<std::string, std::vector<std::shared_ptr<SongData>>> SeriesSongDict;  ///< by tag, "1001" excluded
   static std::map<std::string, std::shared_ptr<SongData>> SongMainDic;  ///< parsed charts by chart name
+
+  /// The parsed chart of a chart name, or null when it has not been read; lives until the next reset.
+  static const SongData* ChartOf(const std::string& chartName);
 
   // Skin tables, fixed at build time: asset names and shop icons by skin id.
   static const std::vector<std::string> skinList, skinIconList;

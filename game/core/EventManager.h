@@ -13,7 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Weak.h"
-#include "game/content/SongData.h"
+#include "game/core/SongData.h"
 #include "game/core/EventTrace.h"
 #include "game/core/GameEvents.h"
 

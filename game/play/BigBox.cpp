@@ -12,12 +12,9 @@
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/PlayController.h"
-#include "game/core/SoundManager.h"
-#include "game/core/TimeReady.h"
+#include "game/core/RunState.h"
 #include "game/play/GameDataUI.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
 #include "game/play/TouchControl.h"
@@ -86,17 +83,18 @@ void BigBox::OnLoginNote() {
 }
 
 void BigBox::Update() {
-  if (!GameConfig::LoginNote || !GameManager::IsPlay || !ISMOVE) return;
+  if (!GameConfig::LoginNote || !RunState::IsPlay || !ISMOVE) return;
   const float y = transform()->position().y;
   const float step = engine::Time::deltaTime() * NoteObj::MoveSpeed;
   transform()->SetPosition({0, std::max(kBottom, y - step), 0});
-  if (GameManager::Instance().curSong->SongID == "1001" || !PlayController::instance) return;
-  bpmmnum = PlayController::instance->JungeBpmCamera();
+  if (RunState::curSong->SongID == "1001") return;
+  const SongData* chart = DataManager::ChartOf(RunState::curSong->SongJsonName);
+  bpmmnum = chart ? RunState::BarIndex(RunState::SongTime(), chart->SongBPM, 4) : 0;
   BarCamera(bpmmnum);
 }
 
 bool BigBox::BarCamera(double bar) {
-  const std::string& chartName = GameManager::Instance().curSong->SongJsonName;
+  const std::string& chartName = RunState::curSong->SongJsonName;
   if (!DataManager::SongMainDic.contains(chartName)) return false;
   const std::vector<BPMData>* sections = JsonSong::SectionsOf(chartName);
   if (!sections || bar < 0 || bar >= static_cast<double>(sections->size()) - 1) return false;
@@ -118,8 +116,7 @@ void BigBox::init() {
   NoteEntrance::index = 0;
   NoteEntrance::NoteList.clear();
   GameConfig::LoginNote = false;
-  TimeReady::times = -0.0f;
-  SoundManager::IsPlaying = false;
+  RunState::IsPlaying = false;
   GameDataUI::GameEnd = false;
   transform()->localPosition = {0, 0, 0};
   targetPosition = {0, kBottom, 0};
@@ -139,7 +136,7 @@ void BigBox::OnMissBack(NoteObj* note) {
 
 void BigBox::DRAGTOUCH() {
   ISMOVE = true;
-  if (SoundManager::instance) SoundManager::instance->ResumeBgSound();
+  if (RunMusic* music = RunState::Music()) music->ResumeBgSound();
   if (engine::GameObject* tip = xinshoutip.Get()) tip->SetActive(false);
 }
 

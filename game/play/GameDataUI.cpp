@@ -19,8 +19,7 @@
 #include "game/core/DelayToInvoke.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/SoundManager.h"
+#include "game/core/RunState.h"
 #include "game/play/CameraSetting.h"
 #include "game/play/OnPlayTouchArea.h"
 
@@ -142,7 +141,7 @@ void GameDataUI::FindParts() {
 }
 
 void GameDataUI::Start() {
-  if (SoundManager::instance && SoundManager::instance->BgmAudio) GameSong = SoundManager::instance->BgmAudio;
+  if (RunMusic* music = RunState::Music(); music && music->InstrumentalTrack()) GameSong = music->InstrumentalTrack();
   if (engine::RectTransform* strip = Btn_Par.Get()) {
     const engine::Vec2 at = strip->anchoredPosition();
     strip->SetAnchoredPosition({at.x, OnPlayTouchArea::FittedY(at.y, strip->rect().height, CameraSetting::CameraMult)});
@@ -229,8 +228,8 @@ void GameDataUI::OnReviveSuccess() {
         OtherScore_Sum = 0;
         NowHp_Value = MaxHp;
         revivePosted_ = false;
-        GameManager::IsPlay = true;
-        if (SoundManager::instance) SoundManager::instance->ResumeBgSound();
+        RunState::IsPlay = true;
+        if (RunMusic* music = RunState::Music()) music->ResumeBgSound();
         if (ReviveUsed) ReviveUsed();
         ShowCombo();
       },
@@ -268,7 +267,8 @@ void GameDataUI::ShowPaused(bool paused) {
 }
 
 void GameDataUI::Update() {
-  if (!GameSong && SoundManager::instance && SoundManager::instance->BgmAudio) GameSong = SoundManager::instance->BgmAudio;
+  if (RunMusic* music = RunState::Music(); !GameSong && music && music->InstrumentalTrack())
+    GameSong = music->InstrumentalTrack();
   const engine::AudioSource* song = GameSong.Get();
   const bool hasClip = song && song->clip();
   if (hasClip && !GameEnd) UpdateTime(*song);
@@ -308,17 +308,17 @@ void GameDataUI::UpdateHealth() {
     std::snprintf(buffer, sizeof buffer, "%.0f/%.0f", static_cast<double>(NowHp_Value), static_cast<double>(MaxHp));
     text->SetText(buffer);
   }
-  if (NowHp_Value <= 0 && GameManager::IsPlay && !revivePosted_) {
+  if (NowHp_Value <= 0 && RunState::IsPlay && !revivePosted_) {
     // The revive offer clears IsPlay; the flag keeps this to one offer per loss even before it does.
     revivePosted_ = true;
-    if (SoundManager::instance) SoundManager::instance->StopBgSound();
+    if (RunMusic* music = RunState::Music()) music->StopBgSound();
     EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::Revive, this);
   }
   otherValue = MaxHp > 0 ? NowHp_Value / MaxHp : 0;
 }
 
 void GameDataUI::UpdateProgress(const engine::AudioSource& song) {
-  if (!GameConfig::LoginNote || !GameManager::IsPlay) return;
+  if (!GameConfig::LoginNote || !RunState::IsPlay) return;
   const double length = song.clip()->length();
   const float fill = length > 0 ? static_cast<float>(song.time() / length) : 0;
   if (engine::Image* bar = SongValue.Get()) bar->fillAmount = fill;

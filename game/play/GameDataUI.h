@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/content/SongData.h"
+#include "game/core/SongData.h"
 
 namespace game {
 

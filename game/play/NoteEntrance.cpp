@@ -12,8 +12,7 @@
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
-#include "game/core/GameManager.h"
-#include "game/core/SoundManager.h"
+#include "game/core/RunState.h"
 #include "game/play/BigBox.h"
 #include "game/play/NoteObj.h"
 #include "game/play/NotePool.h"
@@ -83,7 +82,7 @@ void NoteEntrance::ResolvePaths() {
 }
 
 void NoteEntrance::Update() {
-  if (!songname.empty() && GameManager::IsPlay) FixedCreat(songname);
+  if (!songname.empty() && RunState::IsPlay) FixedCreat(songname);
 }
 
 float NoteEntrance::NoteBodyLenth(float Continued) {
@@ -104,7 +103,7 @@ void NoteEntrance::FixedCreat(const std::string& chartName) {
     const auto chart = DataManager::SongMainDic.find(chartName);
     NoteList.reserve(chart->second->SongDic.size());
   }
-  const double t = SoundManager::SongTimeMs();
+  const double t = RunState::SongTimeMs();
   if (n->Note_Reach >= t + kLeadMs) return;
   NoteObj* note = ReleaseNote(chartName);
   if (!note) {
@@ -115,7 +114,7 @@ void NoteEntrance::FixedCreat(const std::string& chartName) {
   }
   const int lane = n->Note_Type;
 
-  const bool masked = GameManager::Instance().isbgmask;
+  const bool masked = RunState::isbgmask;
   for (engine::GameObject* part : {note->NoteHead, note->NoteBody, note->NoteEnd}) {
     if (!part) continue;
     part->SetActive(true);

@@ -12,12 +12,11 @@
 #include "engine/render/RenderTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/content/SaveData.h"
-#include "game/core/AudioManager.h"
+#include "game/services/AudioManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
+#include "game/core/RunState.h"
 #include "game/core/MusicName.h"
-#include "game/core/SoundManager.h"
 #include "game/core/Utility.h"
 #include "game/play/AnimationRequests.h"
 #include "game/play/BigBox.h"
@@ -110,7 +109,7 @@ void SetSinger(bool hero1, bool hero2) {
 }  // namespace
 VANTU_REGISTER_RESET(ResetNoteObj);
 
-bool NoteObj::CurSongIs(std::string_view id) { return GameManager::Instance().curSong->SongID == id; }
+bool NoteObj::CurSongIs(std::string_view id) { return RunState::curSong->SongID == id; }
 
 void NoteObj::FindParts() {
   auto part = [this](const char* name) -> engine::GameObject* {
@@ -141,7 +140,7 @@ void NoteObj::Awake() {
   if (listening_) return;
   listening_ = true;
   SceneBus::AddListener(GameSceneEvent::ReviveSuccess, this, [this](engine::Component*) {
-    if (OutPool && static_cast<float>(SoundManager::SongTimeMs()) > Note_Reach - 1000) {
+    if (OutPool && static_cast<float>(RunState::SongTimeMs()) > Note_Reach - 1000) {
       IsTrigger = false;
       BackToPool();
     }
@@ -156,7 +155,7 @@ void NoteObj::Awake() {
   ResultsBus::AddListener(GameSceneEvent::OverGame, this, [this](engine::Component*, GameDataUI* const&) {
     if (combinedSequence.IsActive()) {
       combinedSequence.Kill();
-      if (SoundManager::instance) SoundManager::instance->SetSongTime(0);
+      if (RunMusic* music = RunState::Music()) music->SetSongTime(0);
     }
     // Only a note in play goes back: the ones already queued stay queued once.
     if (gameObject()->activeSelf()) BackToPool();
@@ -168,7 +167,7 @@ void NoteObj::Awake() {
 
 void NoteObj::OnEnable() {
   OutPool = true;
-  if (GameManager::Instance().isbgmask) HideNote();
+  if (RunState::isbgmask) HideNote();
 }
 
 void NoteObj::OnDisable() { OutPool = false; }
@@ -255,9 +254,9 @@ void NoteObj::SetSightRequest(int value) const {
 }
 
 void NoteObj::Update() {
-  const float t = static_cast<float>(SoundManager::SongTimeMs());
+  const float t = static_cast<float>(RunState::SongTimeMs());
   const float c = BigBox::CaliBrateValue;
-  if (GameConfig::LoginNote && GameManager::IsPlay && OutPool && t > Note_Reach + Note_Continued + kRecycleAfter) {
+  if (GameConfig::LoginNote && RunState::IsPlay && OutPool && t > Note_Reach + Note_Continued + kRecycleAfter) {
     BackToPool();
     return;
   }
@@ -362,7 +361,7 @@ void NoteObj::PlayerExit(float t, float c) {
   if (CurSongIs("1001")) {
     BigBox::ISMOVE = false;
     StartWobble();
-    if (SoundManager::instance) SoundManager::instance->StopBgSound();
+    if (RunMusic* music = RunState::Music()) music->StopBgSound();
     return;
   }
   NoteBus::PostNotification(GameSceneEvent::NoteMiss, this, this);

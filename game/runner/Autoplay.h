@@ -4,7 +4,7 @@
 // early enough for the next note), and steps aside from shadow notes.
 #include <map>
 
-#include "game/play/NoteData.h"
+#include "game/core/NoteData.h"
 #include "game/runner/InputScript.h"
 
 namespace game {

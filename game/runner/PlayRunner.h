@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/content/SongData.h"
+#include "game/core/SongData.h"
 #include "game/runner/InputScript.h"
 #include "game/runner/PlayOptions.h"
 #include "game/runner/ResultsRecord.h"

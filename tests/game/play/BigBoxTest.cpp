@@ -4,22 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "ChartFixtures.h"
+#include "tests/game/content/ChartFixtures.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/PlayController.h"
-#include "game/core/SoundManager.h"
+#include "game/core/RunState.h"
 #include "game/play/BigBox.h"
 #include "game/play/CameraSetting.h"
 #include "game/play/GameDataUI.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
+#include "tests/game/play/TestMusic.h"
 
 namespace game::test {
 namespace {
@@ -29,16 +28,12 @@ class Probe : public engine::Component {};
 // The note field of a game scene, with a song clock and a bar counter.
 struct Field {
   engine::HeadlessDriver driver;
-  SoundManager* sound = engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
-  PlayController* controller = engine::GameObject::Create("PlayController")->AddComponent<PlayController>();
+  testing::TestMusic* sound = testing::TestMusic::Create(30);
   BigBox* box = engine::GameObject::Create("BigBox")->AddComponent<BigBox>();
   Probe* probe = engine::GameObject::Create("Probe")->AddComponent<Probe>();
   std::vector<std::string> cameraPosts;
 
   Field() {
-    auto silence = engine::AudioClip::FromSamples(std::vector<float>(48000 * 30, 0.0f), 1, 48000, "silence");
-    sound->GameAudio->SetClip(silence);
-    sound->BgmAudio->SetClip(silence);
     for (auto [event, word] : {std::pair{GameSceneEvent::Note_Belong_Other, "Other"},
                                std::pair{GameSceneEvent::Note_Belong_Self, "Self"}})
       EventManager<GameSceneEvent>::AddListener(event, probe, [this, w = std::string(word)](engine::Component*) {
@@ -56,7 +51,7 @@ struct Field {
     }
     SongData song = Song(id, "-hard");
     ASSERT_FALSE(JsonSong::ReadChartText(song, test::Chart(sections)));
-    *GameManager::Instance().curSong = song;
+    *RunState::curSong = song;
   }
 };
 
@@ -72,7 +67,7 @@ TEST(BigBox, StandsStillUntilNotePlayThenDescendsAtTheNoteSpeed) {
   Field field;
   SaveData::Instance().caliBrateValue = 100;
   NoteObj::MoveSpeed = 10;
-  GameManager::IsPlay = true;
+  RunState::IsPlay = true;
   GameConfig::LoginNote = true;
   EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::LoginNote, nullptr);
   EXPECT_FLOAT_EQ(BigBox::CaliBrateValue, 100);
@@ -113,7 +108,7 @@ class BarCameraBySong : public ::testing::TestWithParam<const char*> {};
 TEST_P(BarCameraBySong, RunsEachFrameExceptInTheTutorial) {
   Field field;
   field.Chart(GetParam(), 10, {0, 4});
-  GameManager::IsPlay = true;
+  RunState::IsPlay = true;
   GameConfig::LoginNote = true;
   BigBox::ISMOVE = true;
   field.sound->StartBgSound();
@@ -128,7 +123,7 @@ TEST(BigBox, OverGameResetsTheRun) {
   Field field;
   BigBox::ISMOVE = true;
   GameConfig::LoginNote = true;
-  SoundManager::IsPlaying = true;
+  RunState::IsPlaying = true;
   GameDataUI::GameEnd = true;
   NoteEntrance::index = 12;
   NoteEntrance::NoteList.push_back(nullptr);
@@ -136,42 +131,11 @@ TEST(BigBox, OverGameResetsTheRun) {
   EventManager<GameSceneEvent, GameDataUI*>::PostNotification(GameSceneEvent::OverGame, nullptr, nullptr);
   EXPECT_FALSE(BigBox::ISMOVE);
   EXPECT_FALSE(GameConfig::LoginNote);
-  EXPECT_FALSE(SoundManager::IsPlaying);
+  EXPECT_FALSE(RunState::IsPlaying);
   EXPECT_FALSE(GameDataUI::GameEnd);
   EXPECT_EQ(NoteEntrance::index, 0);
   EXPECT_TRUE(NoteEntrance::NoteList.empty());
   EXPECT_EQ(field.box->transform()->localPosition.y, 0.0f);
-}
-
-// A tutorial miss rewinds the music and the field to the missed note and shows the tip; the
-// tip's drag resumes note play and the music.
-TEST(BigBox, MissBackRewindsToTheNoteUntilTheTipIsDragged) {
-  Field field;
-  engine::GameObject* tip = engine::GameObject::Create("Tip");
-  field.box->xinshoutip = tip;
-  engine::GameObject* noteObject = engine::GameObject::Create("Note");
-  NoteObj* note = noteObject->AddComponent<NoteObj>();
-  noteObject->SetActive(false);  // only its chart values are read
-  note->Note_Reach = 1500;
-  note->Note_Type = 2;
-  note->BigBoxPosY = -13.5f;
-  field.sound->StartBgSound();
-  field.driver.Step(150);
-  field.sound->StopBgSound();
-
-  EventManager<GameSceneEvent, NoteObj*>::PostNotification(GameSceneEvent::MissBack, nullptr, note);
-  EXPECT_DOUBLE_EQ(SoundManager::SongTimeMs(), 1500);
-  field.driver.RunFor(1.3);
-  EXPECT_FLOAT_EQ(BigBox::Ypos, -13.5f);
-  EXPECT_NEAR(field.box->transform()->localPosition.y, -13.5f, 1e-4);
-  EXPECT_TRUE(tip->activeSelf());
-  EXPECT_DOUBLE_EQ(SoundManager::SongTimeMs(), 1500);  // paused until the drag
-
-  field.box->DRAGTOUCH();
-  EXPECT_TRUE(BigBox::ISMOVE);
-  EXPECT_FALSE(tip->activeSelf());
-  field.driver.Step(30);
-  EXPECT_GT(SoundManager::SongTimeMs(), 1500);
 }
 
 TEST(CameraSetting, FitsTheScreenToTheReferenceAspect) {

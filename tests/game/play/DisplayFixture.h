@@ -22,7 +22,7 @@
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
+#include "game/core/RunState.h"
 #include "game/play/CameraSetting.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/TouchControl.h"
@@ -142,7 +142,7 @@ struct HudScreen {
     game::EventManager<game::GameSceneEvent>::AddListener(game::GameSceneEvent::Revive, listener,
                                                           [this](engine::Component*) { ++revives; });
     game::GameConfig::LoginNote = true;
-    game::GameManager::IsPlay = true;
+    game::RunState::IsPlay = true;
     driver.Step();
   }
 

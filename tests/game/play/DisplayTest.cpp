@@ -104,7 +104,7 @@ TEST(Display, HealthGoneOffersOneReviveAndARevivedRunCanBeLostAgain) {
   hud.driver.RunFor(0.2);
   EXPECT_EQ(GameDataUI::NowHp_Value, 3);
   EXPECT_EQ(revivesUsed, 1);
-  EXPECT_TRUE(GameManager::IsPlay);
+  EXPECT_TRUE(RunState::IsPlay);
   for (int i = 0; i < 3; ++i) {
     hud.Post(GameSceneEvent::NoteMiss);
     hud.driver.RunFor(1.1);

@@ -17,9 +17,7 @@ void NoteScene::SetUp() {
   PostLog::Install();
   NoteObj::MoveSpeed = 13;
 
-  auto* soundObject = engine::GameObject::Create("SoundManager");
-  sound = Add<SoundManager>(soundObject);
-  sound->BgmAudio->SetClip(engine::AudioClip::FromSamples(std::vector<float>(48000 * 40, 0.0f), 1, 48000, "silence"));
+  sound = TestMusic::Create(40);
 
   field = engine::GameObject::Create("BigBox");
   auto* lanes = engine::GameObject::Create("Lanes");
@@ -53,9 +51,9 @@ void NoteScene::SetUp() {
     zoneObject->SetActive(true);
   }
 
-  GameManager::Instance().curSong->SongID = "2000";
-  GameManager::Instance().curSong->SongJsonName = "test-chart";
-  GameManager::IsPlay = true;
+  RunState::curSong->SongID = "2000";
+  RunState::curSong->SongJsonName = "test-chart";
+  RunState::IsPlay = true;
   GameConfig::LoginNote = true;
   BigBox::ISMOVE = true;
 }

@@ -2,7 +2,7 @@
 // A small play scene for note tests: a note field, four lane anchors on the judgement line, the
 // lane pools made from the note template prefabs, the spawner with the built-in image sets, the
 // play listener, and two judgement zones that a test places (stand-ins for the sights). The song
-// clock is the sound manager's instrumental source, held stopped and moved by the test, so every
+// clock is the test music's instrumental source, held stopped and moved by the test, so every
 // frame sees exactly the song time the test gives it.
 #include <gtest/gtest.h>
 
@@ -19,15 +19,15 @@
 #include "game/content/DataManager.h"
 #include "game/core/EventTrace.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/SoundManager.h"
+#include "game/core/RunState.h"
 #include "game/play/BigBox.h"
-#include "game/play/NoteData.h"
+#include "game/core/NoteData.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteManager.h"
 #include "game/play/NoteObj.h"
 #include "game/play/NotePool.h"
 #include "game/play/NoteTrigger.h"
+#include "tests/game/play/TestMusic.h"
 
 namespace game::testing {
 
@@ -47,7 +47,7 @@ class PostLog {
   static void Install() {
     Entries().clear();
     EventTrace::SetHook([](std::string_view, std::string_view member, const EventTraceValue& value) {
-      Entries().push_back({std::string(member), value.note ? value.note->Index : -1, SoundManager::SongTimeMs()});
+      Entries().push_back({std::string(member), value.note ? value.note->Index : -1, RunState::SongTimeMs()});
     });
   }
   /// Every post, one per line, for failure messages.
@@ -116,7 +116,7 @@ class NoteScene : public ::testing::Test {
   void ZoneAt(int side, float x);
 
   engine::HeadlessDriver driver;
-  SoundManager* sound = nullptr;
+  TestMusic* sound = nullptr;
   engine::GameObject* field = nullptr;
   NotePool* pool = nullptr;
   NoteEntrance* spawner = nullptr;

@@ -143,7 +143,7 @@ TEST_F(NoteJudgementTest, APlayedShadowNoteCountsAsAMissAndAnAvoidedOneAsNothing
 }
 
 TEST_F(NoteJudgementTest, TheTutorialStopsAtAMissWobblesThenRewindsToTheNote) {
-  GameManager::Instance().curSong->SongID = "1001";
+  RunState::curSong->SongID = "1001";
   Chart({Tap(3000, 1)});
   Frames(1000, 3101);
   NoteObj* note = Spawned(0);

@@ -111,7 +111,7 @@ TEST_F(SpawnerTest, ImagesFollowSideKindAndArrowSkin) {
 }
 
 TEST_F(SpawnerTest, OnAMaskedStageNotesStayInvisible) {
-  GameManager::Instance().isbgmask = true;
+  RunState::isbgmask = true;
   Chart({Tap(3000, 0), Tap(3000, 1, false)});
   Frame(1000);
   Frame(1000);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/content/DataManager.h"
-#include "game/content/SongData.h"
-#include "game/play/NoteData.h"
+#include "game/core/SongData.h"
+#include "game/core/NoteData.h"
 
 namespace game::test {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "game/play/NoteData.h"
+#include "game/core/NoteData.h"
 
 namespace game {
 

@@ -4,7 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Weak.h"
-#include "game/content/SongData.h"
+#include "game/core/RunState.h"
+#include "game/core/SongData.h"
 
 namespace game {
 
@@ -15,14 +16,16 @@ class GameManager {
   static GameManager& Instance();
 
   /// A run is in progress: notes spawn, the note field may move, the display tracks progress.
-  static inline bool IsPlay = false;
+  /// The run-wide flag every layer reads (RunState::IsPlay).
+  static inline bool& IsPlay = RunState::IsPlay;
 
-  std::shared_ptr<SongData> curSong = std::make_shared<SongData>();   ///< song of the run, set by the menus
+  /// Song of the run, set by the menus; the run-wide record every layer reads (RunState::curSong).
+  std::shared_ptr<SongData>& curSong = RunState::curSong;
   std::shared_ptr<SongData> nextSong = std::make_shared<SongData>();  ///< song the result panel offers next
   int CurCoin = 0;                     ///< coins of the last result
   bool isShowInter_GameOver = false;   ///< the result panel is open
   bool LoginVideo = false;             ///< a defeat clip plays before the revive offer
-  bool isbgmask = false;               ///< the stage has a mask that follows the opponent's lane
+  bool& isbgmask = RunState::isbgmask;  ///< the stage has a mask that follows the opponent's lane
   engine::Weak<engine::GameObject> bgaskObj;      ///< that mask
   engine::Weak<engine::GameObject> CurModeScene;  ///< root object of the current stage
   int previewImagId = 0;               ///< skin being previewed
@@ -32,7 +35,7 @@ class GameManager {
   /// IsPlay = true.
   void GameResume();
 
-  /// Forgets the instance and clears IsPlay (a fresh game).
+  /// Forgets the instance and clears the run-wide state (a fresh game).
   static void Reset();
 };
 

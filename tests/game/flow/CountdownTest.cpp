@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "game/core/DelayToInvoke.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/TimeReady.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TimeReady.h"
 #include "game/play/BigBox.h"
 
 namespace game::test {

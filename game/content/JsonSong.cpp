@@ -1,4 +1,4 @@
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
-#include "game/play/NoteObj.h"
 
 namespace game {
 
@@ -228,7 +227,6 @@ class ChartRead {
     DataManager::SongMainDic.try_emplace(key, std::move(chart_));
     SectionsByChart().try_emplace(key, std::move(sections_));
     for (auto& [songId, rows] : registered_) JsonSong::eventdatadic.try_emplace(songId, std::move(rows));
-    NoteObj::MoveSpeed = tuning_.moveSpeed;
   }
 
  private:
@@ -571,11 +569,7 @@ DifficultyTuning JsonSong::TuningOf(std::string_view difficulty) {
   return {13, 150};
 }
 
-float JsonSong::SongDiff(const SongData& data) {
-  const DifficultyTuning tuning = TuningOf(data.Difficulty);
-  NoteObj::MoveSpeed = tuning.moveSpeed;
-  return tuning.gap;
-}
+float JsonSong::SongDiff(const SongData& data) { return TuningOf(data.Difficulty).gap; }
 
 bool JsonSong::CheckEvent(const SongData& data) {
   return IdOf(data) >= 1086 && MusicBundle().Contains && MusicBundle().Contains("events");

@@ -1,4 +1,4 @@
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "game/content/DataManager.h"
-#include "game/play/NoteObj.h"
-#include "tests/game/play/ChartFixtures.h"
+#include "tests/game/content/ChartFixtures.h"
 
 namespace game {
 namespace {
@@ -91,18 +90,16 @@ TEST(JsonSongTest, ThinningKeepsTheGapOfTheDifficultyOnEachSide) {
   }
 }
 
-TEST(JsonSongTest, DifficultySetsSpeedAndGap) {
+TEST(JsonSongTest, DifficultySelectsSpeedAndGap) {
   struct Case {
     const char* difficulty;
     float speed, gap;
   };
   for (const Case& c : {Case{"-easy", 9, 350}, Case{"", 11, 250}, Case{"-hard", 13, 150}, Case{"-extreme", 13, 150}}) {
-    NoteObj::MoveSpeed = 0;
     EXPECT_EQ(JsonSong::SongDiff(Song("1002", c.difficulty)), c.gap) << c.difficulty;
-    EXPECT_EQ(NoteObj::MoveSpeed, c.speed) << c.difficulty;
+    EXPECT_EQ(JsonSong::TuningOf(c.difficulty).moveSpeed, c.speed) << c.difficulty;
+    EXPECT_EQ(JsonSong::TuningOf(c.difficulty).gap, c.gap) << c.difficulty;
   }
-  Read(Song("1002", "-easy"), Chart(Section(true, "[0,0,0]")));
-  EXPECT_EQ(NoteObj::MoveSpeed, 9) << "a read applies its difficulty's speed";
 }
 
 TEST(JsonSongTest, OpponentReturnsToIdleAfterLongRestsAndItsLastNotes) {
@@ -220,7 +217,6 @@ TEST(JsonSongTest, SongsBetween1085And1127ReadTheirHardChart) {
   EXPECT_EQ(asked, "song-hard");
   EXPECT_EQ(data.SongJsonName, "song");
   EXPECT_EQ(Times(Notes("song")), (std::vector<float>{1000, 1300})) << "thinned to the normal gap";
-  EXPECT_EQ(NoteObj::MoveSpeed, 11);
 }
 
 TEST(JsonSongTest, Song1145PlaysOnlyThePlayersNotesThinnedTo100Ms) {
@@ -286,7 +282,6 @@ TEST(JsonSongTest, MalformedChartsStopTheReadAndChangeNothing) {
   };
   for (const Case& c : cases) {
     engine::ResetRegistry::ResetAll();
-    NoteObj::MoveSpeed = 1;
     SongData data = c.song;
     const auto error = JsonSong::ReadChartText(data, c.chart);
     ASSERT_TRUE(error) << c.chart;
@@ -294,7 +289,6 @@ TEST(JsonSongTest, MalformedChartsStopTheReadAndChangeNothing) {
     EXPECT_TRUE(DataManager::SongMainDic.empty()) << c.chart;
     EXPECT_EQ(JsonSong::SectionsOf("song-hard"), nullptr);
     EXPECT_TRUE(JsonSong::eventdatadic.empty());
-    EXPECT_EQ(NoteObj::MoveSpeed, 1);
   }
 }
 

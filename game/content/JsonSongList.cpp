@@ -15,7 +15,7 @@
 #include "engine/platform/Resources.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/AudioManager.h"
+#include "game/services/AudioManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"

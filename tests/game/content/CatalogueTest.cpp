@@ -7,7 +7,7 @@
 
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
-#include "game/play/JsonSong.h"
+#include "game/content/JsonSong.h"
 
 namespace game {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/content/SongData.h"
-#include "game/play/NoteData.h"
+#include "game/core/SongData.h"
+#include "game/core/NoteData.h"
 
 namespace game {
 
@@ -70,8 +70,8 @@ class JsonSong : public engine::Component {
 
   /// Speed and gap of a difficulty suffix: "-easy" 9/350, "" 11/250, anything else 13/150.
   static DifficultyTuning TuningOf(std::string_view difficulty);
-  /// Sets NoteObj::MoveSpeed for data.Difficulty and returns its thinning gap in ms; a run calls it
-  /// at its start so a chart read earlier at another difficulty plays at this run's speed.
+  /// The thinning gap in ms of data.Difficulty. The note speed of that difficulty is the run's to
+  /// apply (TuningOf), so a read changes no class-wide value.
   static float SongDiff(const SongData& data);
 
   /// Reads the list chosen by ReadSongListData into SongDataList, SongList and SeriesSongDict, and

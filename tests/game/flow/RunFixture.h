@@ -10,9 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Time.h"
-#include "game/core/AudioManager.h"
+#include "game/services/AudioManager.h"
 #include "game/core/EventManager.h"
-#include "game/core/SoundManager.h"
+#include "game/flow/SoundManager.h"
 
 namespace game::test {
 

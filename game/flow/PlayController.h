@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "game/content/SongData.h"
+#include "game/core/RunState.h"
+#include "game/core/SongData.h"
 
 namespace game {
 
@@ -13,12 +14,14 @@ class PlayController : public engine::Component {
   /// The controller of the game scene; set when it is created, cleared when it is destroyed.
   static inline PlayController* instance = nullptr;
 
-  float FSMAnimBPM = 0;  ///< length of one bar of four beats, s (60 / SongBPM × 4)
+  /// Length of one bar of four beats, s (60 / SongBPM × 4): the run-wide RunState::BarSeconds.
+  static inline float& FSMAnimBPM = RunState::BarSeconds;
   int bpmnum = 4;        ///< beats per bar of the bar counter
 
-  /// Starts a run of `songData`: reads its chart when not read yet, sets IsPlay, posts GameStart,
-  /// resets the spawner and the run flags, posts ToGame, marks the song played (not the tutorial)
-  /// and sets FSMAnimBPM. A chart that cannot be read leaves the run unstarted (false).
+  /// Starts a run of `songData`: reads its chart when not read yet, applies its difficulty's note
+  /// speed, sets IsPlay, posts GameStart, resets the spawner and the run flags, posts ToGame, marks
+  /// the song played (not the tutorial) and sets FSMAnimBPM. A chart that cannot be read leaves the
+  /// run unstarted (false).
   bool InitGame(const std::shared_ptr<SongData>& songData);
   /// True when the song clock lies within 0.005 bar of a bar boundary.
   bool JungeBpm() const;
@@ -29,9 +32,6 @@ class PlayController : public engine::Component {
   bool checkNet() const;
   /// The chart reader's events test for the current song.
   bool CheckEvent() const;
-
-  /// JungeBpm for a given song time `seconds` and bar length `barSeconds`.
-  static bool IsOnBar(double seconds, double barSeconds);
 
  protected:
   void Awake() override;

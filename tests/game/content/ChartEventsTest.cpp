@@ -5,8 +5,8 @@
 #include <map>
 
 #include "engine/core/ResetRegistry.h"
-#include "game/play/JsonSong.h"
-#include "tests/game/play/ChartFixtures.h"
+#include "game/content/JsonSong.h"
+#include "tests/game/content/ChartFixtures.h"
 
 namespace game {
 namespace {

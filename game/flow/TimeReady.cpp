@@ -1,4 +1,4 @@
-#include "game/core/TimeReady.h"
+#include "game/flow/TimeReady.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
@@ -6,11 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
-#include "game/core/AudioManager.h"
+#include "game/services/AudioManager.h"
 #include "game/core/DelayToInvoke.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/core/MusicName.h"
 
 namespace game {
@@ -26,6 +26,8 @@ constexpr std::string_view kCountSounds[] = {MusicName::count3, MusicName::count
 void TimeReady::Awake() {
   ReadtImg = gameObject()->GetComponent<engine::Image>();
   EventManager<GameSceneEvent>::AddListener(GameSceneEvent::LoginNote, this, [this](engine::Component*) { Begin(); });
+  EventManager<GameSceneEvent, GameDataUI*>::AddListener(GameSceneEvent::OverGame, this,
+                                                         [](engine::Component*, GameDataUI* const&) { times = -0.0f; });
 }
 
 void TimeReady::Begin() {

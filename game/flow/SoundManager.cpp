@@ -1,4 +1,4 @@
-#include "game/core/SoundManager.h"
+#include "game/flow/SoundManager.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/core/EventManager.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/play/BigBox.h"
 #include "game/play/NoteObj.h"
 
@@ -16,7 +16,6 @@ namespace game {
 namespace {
 void ResetSoundManager() {
   SoundManager::instance = nullptr;
-  SoundManager::IsPlaying = false;
 }
 VANTU_REGISTER_RESET(ResetSoundManager);
 
@@ -35,6 +34,7 @@ void SoundManager::Awake() {
     return;
   }
   instance = this;
+  RunState::SetMusic(this);
   DontDestroyOnLoad(gameObject());
 
   std::vector<engine::AudioSource*> sources;
@@ -58,7 +58,9 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  RunState::SetMusic(nullptr);
 }
 
 void SoundManager::StartBgSound() {
@@ -105,11 +107,5 @@ void SoundManager::SetSongTime(double seconds) {
   if (GameAudio) GameAudio->SetTime(seconds);
   if (BgmAudio) BgmAudio->SetTime(seconds);
 }
-
-double SoundManager::SongTime() {
-  return instance && instance->BgmAudio ? instance->BgmAudio->time() : 0.0;
-}
-
-double SoundManager::SongTimeMs() { return SongTime() * 1000.0; }
 
 }  // namespace game

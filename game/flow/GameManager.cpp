@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 #include "engine/core/ResetRegistry.h"
 
@@ -13,7 +13,11 @@ std::unique_ptr<GameManager>& Slot() {
 
 GameManager& GameManager::Instance() {
   std::unique_ptr<GameManager>& slot = Slot();
-  if (!slot) slot = std::make_unique<GameManager>();
+  if (!slot) {
+    slot = std::make_unique<GameManager>();
+    slot->curSong = std::make_shared<SongData>();
+    slot->isbgmask = false;
+  }
   return *slot;
 }
 
@@ -22,7 +26,7 @@ void GameManager::GameResume() { IsPlay = true; }
 
 void GameManager::Reset() {
   Slot().reset();
-  IsPlay = false;
+  RunState::Reset();
 }
 
 namespace {

@@ -6,16 +6,18 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "game/content/SongData.h"
+#include "game/core/RunMusic.h"
+#include "game/core/RunState.h"
+#include "game/core/SongData.h"
 
 namespace game {
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component, public RunMusic {
  public:
   /// The first instance made; later instances destroy their own object.
   static inline SoundManager* instance = nullptr;
-  /// The music of the current run has been started.
-  static inline bool IsPlaying = false;
+  /// The music of the current run has been started (the run-wide RunState::IsPlaying).
+  static inline bool& IsPlaying = RunState::IsPlaying;
 
   engine::AudioSource* GameAudio = nullptr;  ///< the voices track: the first source on the object
   engine::AudioSource* BgmAudio = nullptr;   ///< the instrumental track: the second source
@@ -25,18 +27,20 @@ class SoundManager : public engine::Component {
   /// Plays both tracks from their current position.
   void StartBgSound();
   /// Pauses both tracks (the clock stops), then posts GamePause.
-  void StopBgSound();
+  void StopBgSound() override;
   /// Resumes both tracks, then posts GameResume.
-  void ResumeBgSound();
+  void ResumeBgSound() override;
   /// Takes the run's clips for `song` (built-in for stage "scene1", else from its music bundle).
   void ReplaceSong(const std::shared_ptr<SongData>& song);
   /// Moves both tracks to `seconds`.
-  void SetSongTime(double seconds);
+  void SetSongTime(double seconds) override;
+  /// BgmAudio.
+  engine::AudioSource* InstrumentalTrack() const override { return BgmAudio; }
 
   /// The song clock in ms: the instrumental position × 1000; 0 without a manager or source.
-  static double SongTimeMs();
+  static double SongTimeMs() { return RunState::SongTimeMs(); }
   /// The song clock in s; 0 without a manager or source.
-  static double SongTime();
+  static double SongTime() { return RunState::SongTime(); }
 
  protected:
   void Awake() override;

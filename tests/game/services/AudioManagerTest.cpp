@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "RunFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessDriver.h"
 #include "game/content/SaveData.h"
+#include "game/services/AudioManager.h"
 
 namespace game::test {
 namespace {
 
+// A headless scene with the effect player.
+struct EffectScene {
+  engine::HeadlessDriver driver;
+  AudioManager* audio = engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+};
+
 // A playing effect restarts only when asked to replay; a first play makes its source from the
 // built-in "Sounds/<name>" at volume 0.7.
 TEST(AudioManager, PlaySoundRestartsAPlayingEffectOnlyWhenReplayed) {
-  RunScene scene;
+  EffectScene scene;
   scene.audio->PlaySound("popIn", false, false);
   engine::AudioSource* source = scene.audio->audioDict.at("popIn");
   ASSERT_TRUE(source->clip());
@@ -28,7 +36,7 @@ TEST(AudioManager, PlaySoundRestartsAPlayingEffectOnlyWhenReplayed) {
 }
 
 TEST(AudioManager, SwitchesDecideWhetherAnythingPlays) {
-  RunScene scene;
+  EffectScene scene;
   SaveData::Instance().soundSwitch = false;
   scene.audio->PlaySound("popIn", true, false);
   EXPECT_FALSE(scene.audio->audioDict.at("popIn")->isPlaying());
@@ -50,7 +58,7 @@ TEST(AudioManager, SwitchesDecideWhetherAnythingPlays) {
 }
 
 TEST(AudioManager, AMissingClipLeavesItsSourceSilent) {
-  RunScene scene;
+  EffectScene scene;
   scene.audio->PlaySound("nosuchsound", true, false);
   EXPECT_FALSE(scene.audio->audioDict.at("nosuchsound")->isPlaying());
 }
