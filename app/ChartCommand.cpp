@@ -17,7 +17,6 @@
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
-#include "game/play/NoteObj.h"
 
 namespace app {
 namespace {
@@ -153,7 +152,7 @@ int RunChart(std::span<const std::string_view> args) {
   Json out = {{"title", record.SongName},
               {"bpm", Decimal(record.SongBPM)},
               {"speed", Decimal(record.Speed)},
-              {"moveSpeed", Decimal(game::NoteObj::MoveSpeed)},
+              {"moveSpeed", Decimal(game::TuningOf(song.Difficulty).moveSpeed)},
               {"sections", Json::array()},
               {"notes", Json::array()},
               {"events", Json::array()}};

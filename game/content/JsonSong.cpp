@@ -1,29 +1,20 @@
 #include "game/content/JsonSong.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <memory>
-#include <type_traits>
-#include <unordered_set>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
+#include "game/content/SongRules.h"
 
 namespace game {
 
 std::map<std::string, std::vector<SongData>, std::less<>> JsonSong::eventdatadic;
 
 namespace {
-
-using Json = nlohmann::json;
 
 std::map<std::string, std::vector<BPMData>, std::less<>>& SectionsByChart() {
   static std::map<std::string, std::vector<BPMData>, std::less<>> sections;
@@ -38,482 +29,6 @@ MusicBundleSource& CurrentBundle() {
 void ResetJsonSong() { JsonSong::Reset(); }
 VANTU_REGISTER_RESET(ResetJsonSong);
 
-// A fault met while reading; thrown inside this file only and turned into a ChartError at the
-// public entry points.
-struct Fault {
-  std::string member;
-  std::string reason;
-};
-
-[[noreturn]] void Fail(std::string member, std::string reason) { throw Fault{std::move(member), std::move(reason)}; }
-
-std::string At(std::string_view base, std::size_t index) {
-  return std::string(base) + "[" + std::to_string(index) + "]";
-}
-std::string Dot(std::string_view base, std::string_view member) {
-  return base.empty() ? std::string(member) : std::string(base) + "." + std::string(member);
-}
-
-int IdOf(const SongData& data) {
-  int id = 0;
-  const std::string& text = data.SongID;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-  return error == std::errc() && end == text.data() + text.size() ? id : 0;
-}
-
-// Chart numbers are read through their text, so 120 and "120" are the same number.
-std::optional<double> NumberOf(const Json& value) {
-  if (value.is_number()) return value.get<double>();
-  if (!value.is_string()) return std::nullopt;
-  const std::string& text = value.get_ref<const std::string&>();
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return number;
-}
-
-// Where a value sits: its path as text, or a function that makes the text (only met on failure,
-// so the per-note path never formats one).
-template <class Where>
-std::string PathOf(const Where& where) {
-  if constexpr (std::is_invocable_v<const Where&>) {
-    return where();
-  } else {
-    return std::string(where);
-  }
-}
-
-template <class Where>
-float FloatAt(const Json& value, const Where& where) {
-  const auto number = NumberOf(value);
-  if (!number) Fail(PathOf(where), "does not parse as a number");
-  const auto single = static_cast<float>(*number);
-  if (!std::isfinite(single)) Fail(PathOf(where), "is not a finite number");
-  return single;
-}
-
-template <class Where>
-int IntAt(const Json& value, const Where& where) {
-  const auto number = NumberOf(value);
-  if (!number || *number != std::trunc(*number) || *number < std::numeric_limits<int>::min() ||
-      *number > std::numeric_limits<int>::max())
-    Fail(PathOf(where), "does not parse as an integer");
-  return static_cast<int>(*number);
-}
-
-template <class Where>
-std::string TextAt(const Json& value, const Where& where) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number()) return value.dump();
-  Fail(PathOf(where), "is not a text");
-}
-
-const Json& Require(const Json& object, std::string_view key, const std::string& base) {
-  const auto found = object.find(key);
-  if (found == object.end()) Fail(Dot(base, key), "is missing");
-  return *found;
-}
-
-const Json& RequireArray(const Json& object, std::string_view key, const std::string& base) {
-  const Json& value = Require(object, key, base);
-  if (!value.is_array()) Fail(Dot(base, key), "is not an array");
-  return value;
-}
-
-bool BoolAt(const Json& value, const std::string& member) {
-  if (!value.is_boolean()) Fail(member, "is not a boolean");
-  return value.get<bool>();
-}
-
-// A section flag that may be absent or null; otherwise it must be a boolean.
-std::optional<bool> OptionalBool(const Json& section, std::string_view key, const std::string& base) {
-  const auto found = section.find(key);
-  if (found == section.end() || found->is_null()) return std::nullopt;
-  return BoolAt(*found, Dot(base, key));
-}
-
-Json Parse(std::string_view text, std::string_view what) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) Fail("", std::string(what) + " is not valid JSON");
-  return root;
-}
-
-bool IsAnyOf(std::string_view id, std::initializer_list<std::string_view> ids) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Pairs of a time and a list of (name, first value, second value) triples.
-void ReadNamedEvents(const Json& events, const std::string& base, std::vector<SongData>& out) {
-  if (!events.is_array()) Fail(base, "is not an array");
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const Json& pair = events[i];
-    const std::string where = At(base, i);
-    if (!pair.is_array() || pair.size() < 2) Fail(where, "is not a pair of a time and a list");
-    const float time = FloatAt(pair[0], At(where, 0));
-    const Json& triples = pair[1];
-    if (!triples.is_array()) Fail(At(where, 1), "is not an array");
-    for (std::size_t t = 0; t < triples.size(); ++t) {
-      const Json& triple = triples[t];
-      const std::string at = At(At(where, 1), t);
-      if (!triple.is_array() || triple.size() < 3) Fail(at, "is not a triple");
-      SongData& row = out.emplace_back();
-      row.startTime = time;
-      row.assetsName = TextAt(triple[0], At(at, 0));
-      row.thingname = TextAt(triple[1], At(at, 1));
-      row.targetname = TextAt(triple[2], At(at, 2));
-    }
-  }
-}
-
-// The events of a chart-shaped object: {"song": {"events": [...]}}; empty when there are none.
-std::vector<SongData> NamedEventsOf(const Json& root) {
-  std::vector<SongData> rows;
-  if (!root.is_object()) return rows;
-  const auto song = root.find("song");
-  if (song == root.end() || !song->is_object()) return rows;
-  const auto events = song->find("events");
-  if (events != song->end()) ReadNamedEvents(*events, "song.events", rows);
-  return rows;
-}
-
-enum class Variant { Normal, Special, Special2, Half, Glyph };
-
-Variant VariantOf(const SongData& data, int id) {
-  if (id == 1055) return Variant::Special2;
-  if (id == 1034 || ((id == 1051 || id == 1052 || id == 1053) && data.Difficulty == "-hard")) return Variant::Special;
-  if (data.tag == "smoker") return Variant::Half;
-  if (data.tag == "glyph" || id >= 1083) return Variant::Glyph;
-  return Variant::Normal;
-}
-
-// One side's notes while a chart is read: in order of acceptance, with the times taken so far.
-struct Side {
-  std::vector<NoteData> notes;
-  std::unordered_set<float> times;
-
-  bool Takes(float time) const { return !times.contains(time); }
-};
-
-// Everything one read produces; committed only when the whole read succeeded.
-class ChartRead {
- public:
-  ChartRead(SongData& data, std::string chartName)
-      : data_(data), id_(IdOf(data)), variant_(VariantOf(data, id_)), chartName_(std::move(chartName)) {}
-
-  void Run(std::string_view text) {
-    const Json root = Parse(text, "the chart");
-    if (!root.is_object()) Fail("", "the root is not an object");
-    const Json& song = Require(root, "song", "");
-    if (!song.is_object()) Fail("song", "is not an object");
-    const Json& title = Require(song, "song", "song");
-    if (!title.is_string()) Fail("song.song", "is not a text");
-    chart_->SongName = title.get<std::string>();
-    chart_->Speed = FloatAt(Require(song, "speed", "song"), "song.speed");
-    chart_->SongBPM = FloatAt(Require(song, "bpm", "song"), "song.bpm");
-
-    chartEvents_ = TakesEventsFromChart();
-    WalkSections(RequireArray(song, "notes", "song"));
-    if (chartEvents_) Register(std::move(chartEventRows_));
-
-    tuning_ = JsonSong::TuningOf(data_.Difficulty);
-    OrderNotes();
-    ReadEvents(root);
-  }
-
-  void Commit() {
-    const std::string name = data_.SongName + data_.Difficulty;
-    if (id_ > 1084 && id_ <= 1127) data_.SongJsonName = name;
-    const std::string& key = data_.SongJsonName;
-    DataManager::SongMainDic.try_emplace(key, std::move(chart_));
-    SectionsByChart().try_emplace(key, std::move(sections_));
-    for (auto& [songId, rows] : registered_) JsonSong::eventdatadic.try_emplace(songId, std::move(rows));
-  }
-
- private:
-  bool TakesEventsFromChart() const {
-    return variant_ == Variant::Glyph && id_ >= 1172 && !JsonSong::CheckEvent(data_) &&
-           !JsonSong::NeedJsonEventSong(data_);
-  }
-
-  void WalkSections(const Json& sections) {
-    std::size_t total = 0;
-    for (const Json& section : sections)
-      if (const auto entries = section.find("entries"); section.is_object() && entries != section.end())
-        total += entries->size();
-    for (Side* side : {&player_, &opponent_}) {
-      side->notes.reserve(total);
-      side->times.reserve(total);
-    }
-    if (variant_ == Variant::Normal) shared_.times.reserve(total);
-
-    std::size_t position = 0;  // an entry's place in the whole chart
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      const Json& section = sections[s];
-      const std::string base = At("song.notes", s);
-      if (!section.is_object()) Fail(base, "is not an object");
-      const Json& entries = RequireArray(section, "entries", base);
-      sections_.push_back(BPMData{entries.empty()});
-      if (entries.empty()) continue;
-      const bool playerSection = BoolAt(Require(section, "playerSection", base), Dot(base, "playerSection"));
-      const SectionRead read{section, base, entries.size(), playerSection, OptionalBool(section, "altPose", base)};
-      for (std::size_t e = 0; e < entries.size(); ++e, ++position) ReadEntry(read, entries[e], e, position);
-    }
-  }
-
-  struct SectionRead {
-    const Json& section;
-    const std::string& base;
-    std::size_t entryCount;
-    bool playerSection;
-    std::optional<bool> altPose;
-  };
-
-  void ReadEntry(const SectionRead& s, const Json& entry, std::size_t e, std::size_t position) {
-    const auto where = [&] { return At(Dot(s.base, "entries"), e); };
-    if (!entry.is_array() || entry.size() < 3) Fail(where(), "is not an array of at least three elements");
-    if (variant_ == Variant::Glyph && entry[2].is_string()) return ReadEventEntry(entry, where());
-
-    const float time = FloatAt(entry[0], [&] { return At(where(), 0); });
-    const int lane = IntAt(entry[1], [&] { return At(where(), 1); });
-    const float hold = FloatAt(entry[2], [&] { return At(where(), 2); });
-    if (lane < 0 || lane > 7) return;  // no such lane on either half
-    if (variant_ == Variant::Normal && lane > 3) return;
-    if (variant_ == Variant::Glyph && time <= 0) return;
-
-    NoteData note;
-    note.playerSection = s.playerSection;
-    note.Note_Reach = time;
-    note.Note_Type = lane % 4;
-    const bool upperHalf = lane > 3;
-    switch (variant_) {
-      case Variant::Normal: note.Note_Who = s.playerSection; break;
-      case Variant::Special: note.Note_Who = upperHalf; break;
-      case Variant::Special2: note.Note_Who = !upperHalf; break;
-      case Variant::Half:
-      case Variant::Glyph: note.Note_Who = s.playerSection != upperHalf; break;
-    }
-    const bool special = variant_ == Variant::Special || variant_ == Variant::Special2;
-    note.Note_Continued = (special && note.Note_Who) || hold > 150 ? hold : 0;
-    if (special) note.Note_SpecialScene = s.entryCount > 10 && data_.SongScene != "scene27";
-    if (variant_ == Variant::Glyph) ApplyKind(note, entry);
-    if (variant_ == Variant::Glyph && e + 1 == s.entryCount) note.End_Note = true;
-    if (s.altPose) note.Note_Altanmi = *s.altPose;
-    if (variant_ == Variant::Glyph) ApplyMateSection(note, s);
-
-    Side& side = note.Note_Who ? player_ : opponent_;
-    Side& dupes = variant_ == Variant::Normal ? shared_ : side;
-    const bool checked = !special || note.Note_Who;
-    if (!checked || dupes.Takes(time)) {
-      note.Index = special ? static_cast<int>(position) : accepted_;
-      ++accepted_;
-      if (checked) dupes.times.insert(time);
-      side.notes.push_back(note);
-    }
-    // A player note drawn over the opponent's: the latest opponent note is hidden under it.
-    if (special && note.Note_Who && !opponent_.notes.empty()) opponent_.notes.back().Note_Overlap = true;
-  }
-
-  void ApplyKind(NoteData& note, const Json& entry) const {
-    if (entry.size() <= 3 || !entry[3].is_string()) return;
-    const std::string& kind = entry[3].get_ref<const std::string&>();
-    if (kind == "ShadowNote") note.ShadowNote = true;
-    else if (kind == "GoldNote") note.GoldNote = true;
-    else if (kind == "Alt Animation") note.Note_Altanmi = true;
-    else if (kind == "Mate Sing" && IsAnyOf(data_.SongID, {"1192", "1194"})) note.Note_Altanmi_Togethe = true;
-    else if (kind == "Mate Sing") note.SceondHeroNote = true;
-  }
-
-  void ApplyMateSection(NoteData& note, const SectionRead& s) const {
-    if (!note.Note_Who) {
-      if (note.Note_Altanmi_Togethe || !IsAnyOf(data_.SongID, {"1169", "1170", "1192", "1194"})) return;
-      const auto found = s.section.find("mateSection");
-      note.Note_Altanmi = BoolAt(found == s.section.end() ? Json() : *found, Dot(s.base, "mateSection"));
-      return;
-    }
-    const auto mate = OptionalBool(s.section, "mateSection", s.base);
-    if (mate && !(data_.SongID == "1126" && s.playerSection)) note.SceondHeroNote = *mate;
-  }
-
-  void ReadEventEntry(const Json& entry, const std::string& where) {
-    if (!chartEvents_ || entry.size() < 5) return;
-    SongData& row = chartEventRows_.emplace_back();
-    row.startTime = FloatAt(entry[0], At(where, 0));
-    row.assetsName = entry[2].get<std::string>();
-    row.thingname = TextAt(entry[3], At(where, 3));
-    row.targetname = TextAt(entry[4], At(where, 4));
-  }
-
-  // Sorts each side by time, thins it to the difficulty's gap, marks the opponent's pauses and
-  // fills the chart table in time order.
-  void OrderNotes() {
-    const auto byTime = [](const NoteData& a, const NoteData& b) { return a.Note_Reach < b.Note_Reach; };
-    std::stable_sort(player_.notes.begin(), player_.notes.end(), byTime);
-    std::vector<NoteData> kept;
-    kept.reserve(player_.notes.size() + opponent_.notes.size());
-    if (data_.SongID == "1145") {
-      Thin(player_.notes, 100, nullptr, kept);
-    } else {
-      std::stable_sort(opponent_.notes.begin(), opponent_.notes.end(), byTime);
-      if (!opponent_.notes.empty()) opponent_.notes.back().End_Note = true;
-      Thin(player_.notes, tuning_.gap, nullptr, kept);
-      std::vector<std::size_t> phrase;
-      Thin(opponent_.notes, tuning_.gap, &phrase, kept);
-      MarkPauses(kept, phrase);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](const NoteData& a, const NoteData& b) { return a.Index < b.Index; });
-    std::stable_sort(kept.begin(), kept.end(), byTime);
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      kept[k].Index = static_cast<int>(k);
-      chart_->SongDic.emplace_hint(chart_->SongDic.end(), static_cast<std::int32_t>(k), kept[k]);
-    }
-  }
-
-  // A note is dropped when it starts less than `gap` after the kept note before it, or inside that
-  // note's hold; a dropped note is compared with nothing. When `present` is given, every kept note
-  // but the last goes into it (as its position in `out`) and gets its sorted position as Listindex.
-  static void Thin(std::vector<NoteData>& notes, float gap, std::vector<std::size_t>* present,
-                   std::vector<NoteData>& out) {
-    std::vector<bool> removed(notes.size(), false);
-    for (std::size_t k = 0; k + 1 < notes.size(); ++k) {
-      if (removed[k]) continue;
-      if (present) {
-        notes[k].Listindex = static_cast<int>(k);
-        present->push_back(k);
-      }
-      const NoteData& note = notes[k];
-      const NoteData& next = notes[k + 1];
-      if (next.Note_Reach - note.Note_Reach < gap || next.Note_Reach < note.Note_Reach + note.Note_Continued)
-        removed[k + 1] = true;
-    }
-    std::vector<std::size_t> positionOf(notes.size(), 0);
-    for (std::size_t k = 0; k < notes.size(); ++k) {
-      if (removed[k]) continue;
-      positionOf[k] = out.size();
-      out.push_back(notes[k]);
-    }
-    if (present)
-      for (std::size_t& k : *present) k = positionOf[k];
-  }
-
-  // The opponent returns to idle after a note followed by more than a second of rest, and after
-  // its last phrase.
-  static void MarkPauses(std::vector<NoteData>& kept, const std::vector<std::size_t>& phrase) {
-    for (std::size_t j = 0; j + 2 < phrase.size(); ++j)
-      if (kept[phrase[j + 1]].Note_Reach - kept[phrase[j]].Note_Reach > 1000) kept[phrase[j]].End_Note = true;
-    if (!phrase.empty()) kept[phrase.back()].End_Note = true;
-  }
-
-  void Register(std::vector<SongData> rows) { registered_.emplace_back(data_.SongID, std::move(rows)); }
-
-  void ReadEvents(const Json& chartRoot) {
-    const auto& typed = JsonSong::EvenSongId;
-    if (id_ == 1033 || std::find(typed.begin(), typed.end(), id_) != typed.end()) ReadTypedEvents();
-    if (JsonSong::NeedJsonEventSong(data_)) Register(NamedEventsOf(chartRoot));
-    if (JsonSong::CheckEvent(data_)) {
-      if (JsonSong::NeedJsonEventSong_1(data_)) ReadTagEvents();
-      else ReadStoryEvents();
-    }
-  }
-
-  std::optional<Json> EventsAsset() {
-    const MusicBundleSource& bundle = JsonSong::MusicBundle();
-    std::optional<std::string> text = bundle.LoadText ? bundle.LoadText("events") : std::nullopt;
-    if (!text) {
-      engine::Log::Warning("Failed to load events: " + data_.SongID);
-      return std::nullopt;
-    }
-    inEvents_ = true;
-    return Parse(*text, "the events asset");
-  }
-
-  // Typed rows: [{"startTime", "endTime", "eventType", "playerEnemy", "playerHero", "playerMate", "assetsName"}].
-  void ReadTypedEvents() {
-    const auto root = EventsAsset();
-    if (!root) return;
-    if (!root->is_array()) Fail("", "is not an array");
-    const bool smoker = data_.tag == "smoker";
-    const bool shifted = smoker || data_.SongScene == "scene44";
-    std::vector<SongData> rows;
-    for (std::size_t i = 0; i < root->size(); ++i) {
-      const Json& item = (*root)[i];
-      const std::string where = At("", i);
-      if (!item.is_object()) Fail(where, "is not an object");
-      SongData& row = rows.emplace_back();
-      row.startTime = FloatAt(Require(item, "startTime", where), Dot(where, "startTime"));
-      if (shifted) {
-        row.startTime += 4000;
-        const bool late = row.startTime == 85800.0f || row.startTime == 86400.7f;
-        if (data_.SongScene == "scene37" && late) row.startTime += 500;
-      }
-      const Json& end = Require(item, "endTime", where);
-      if (!(end.is_string() && end.get_ref<const std::string&>().empty())) {
-        row.endTime = FloatAt(end, Dot(where, "endTime"));
-        if (smoker) row.endTime += 4000;
-      }
-      row.eventtype = IntAt(Require(item, "eventType", where), Dot(where, "eventType"));
-      row.PlayerEnemy = TextAt(Require(item, "playerEnemy", where), Dot(where, "playerEnemy"));
-      row.PlayerHero = TextAt(Require(item, "playerHero", where), Dot(where, "playerHero"));
-      row.PlayerMate = TextAt(Require(item, "playerMate", where), Dot(where, "playerMate"));
-      row.assetsName = TextAt(Require(item, "assetsName", where), Dot(where, "assetsName"));
-    }
-    Register(std::move(rows));
-  }
-
-  void ReadTagEvents() {
-    const auto root = EventsAsset();
-    if (!root || !root->is_object()) return;
-    Register(NamedEventsOf(*root));
-  }
-
-  // Story rows: {"song": {"notes": [{"entries": [[time, variant, name, first, second]]}]}}, or named events.
-  void ReadStoryEvents() {
-    const auto root = EventsAsset();
-    if (!root) return;
-    if (!root->is_object()) Fail("", "is not an object");
-    const Json& song = Require(*root, "song", "");
-    if (!song.is_object()) Fail("song", "is not an object");
-    if (!song.contains("notes")) return Register(NamedEventsOf(*root));
-    const Json& sections = RequireArray(song, "notes", "song");
-    std::vector<SongData> rows;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      const std::string base = At("song.notes", s);
-      if (!sections[s].is_object()) Fail(base, "is not an object");
-      const Json& entries = RequireArray(sections[s], "entries", base);
-      for (std::size_t e = 0; e < entries.size(); ++e) {
-        const Json& entry = entries[e];
-        const std::string where = At(Dot(base, "entries"), e);
-        if (!entry.is_array() || entry.size() < 5) Fail(where, "is not an array of five elements");
-        SongData& row = rows.emplace_back();
-        row.startTime = FloatAt(entry[0], At(where, 0));
-        row.doubttype = IntAt(entry[1], At(where, 1));
-        row.assetsName = TextAt(entry[2], At(where, 2));
-        row.thingname = TextAt(entry[3], At(where, 3));
-        row.targetname = TextAt(entry[4], At(where, 4));
-      }
-    }
-    Register(std::move(rows));
-  }
-
- public:
-  /// The asset a fault was met in: the chart, or the events asset once its reading began.
-  std::string FaultSource() const { return inEvents_ ? "events" : chartName_; }
-
- private:
-  SongData& data_;
-  const int id_;
-  const Variant variant_;
-  const std::string chartName_;
-  std::shared_ptr<SongData> chart_ = std::make_shared<SongData>();
-  std::vector<BPMData> sections_;
-  Side player_, opponent_, shared_;
-  int accepted_ = 0;
-  bool chartEvents_ = false;
-  bool inEvents_ = false;
-  std::vector<SongData> chartEventRows_;
-  std::vector<std::pair<std::string, std::vector<SongData>>> registered_;
-  DifficultyTuning tuning_;
-};
-
 // Song and chart names become path components: one plain name, never a way out of the folder.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
@@ -522,29 +37,21 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-std::string ChartError::Message() const {
-  std::string text = "chart '" + chart + "': ";
-  text += member.empty() ? reason : member + " " + reason;
-  return text;
-}
-
 std::optional<ChartError> JsonSong::ReadChartText(SongData& data, std::string_view chartText) {
-  ChartRead read(data, ChartAssetName(data));
-  try {
-    read.Run(chartText);
-  } catch (const Fault& fault) {
-    return ChartError{read.FaultSource(), fault.member, fault.reason};
-  } catch (const std::exception& error) {
-    return ChartError{read.FaultSource(), "", error.what()};
-  }
-  read.Commit();
+  auto read = ReadChart(data, chartText, {MusicBundle(), kDefaultMaxChartBytes});
+  if (!read) return read.error();
+  ChartTable& table = read.value();
+  data.SongJsonName = table.chartName;
+  DataManager::SongMainDic.try_emplace(table.chartName, std::move(table.chart));
+  SectionsByChart().try_emplace(table.chartName, std::move(table.sections));
+  for (auto& [songId, rows] : table.events) eventdatadic.try_emplace(songId, std::move(rows));
   return std::nullopt;
 }
 
 std::optional<ChartError> JsonSong::Jsonsong(SongData& data) {
   const std::string name = ChartAssetName(data);
   std::optional<std::string> text;
-  if (data.SongScene == "scene1") {
+  if (SongRules::Of(data).Has(SongTrait::BuiltInMusic)) {
     text = ReadSongData(data.SongName, name);
   } else if (MusicBundle().LoadText) {
     text = MusicBundle().LoadText(name);
@@ -558,28 +65,19 @@ std::optional<std::string> JsonSong::ReadSongData(std::string_view songname, std
   return engine::Resources::LoadText("Songs/" + std::string(songname) + "/" + std::string(jsonname));
 }
 
-std::string JsonSong::ChartAssetName(const SongData& data) {
-  const int id = IdOf(data);
-  return id > 1084 && id <= 1127 ? data.SongName + "-hard" : data.SongJsonName;
-}
+std::string JsonSong::ChartAssetName(const SongData& data) { return game::ChartAssetName(data); }
 
-DifficultyTuning JsonSong::TuningOf(std::string_view difficulty) {
-  if (difficulty == "-easy") return {9, 350};
-  if (difficulty.empty()) return {11, 250};
-  return {13, 150};
-}
+DifficultyTuning JsonSong::TuningOf(std::string_view difficulty) { return game::TuningOf(difficulty); }
 
 float JsonSong::SongDiff(const SongData& data) { return TuningOf(data.Difficulty).gap; }
 
-bool JsonSong::CheckEvent(const SongData& data) {
-  return IdOf(data) >= 1086 && MusicBundle().Contains && MusicBundle().Contains("events");
-}
+bool JsonSong::CheckEvent(const SongData& data) { return HasBundleEvents(data, MusicBundle()); }
 
 bool JsonSong::NeedJsonEventSong(const SongData& data) {
-  return IsAnyOf(data.SongID, {"1144", "1161", "1162", "1163", "1165", "1191", "1192", "1193", "1194", "1195"});
+  return SongRules::Of(data).Has(SongTrait::ChartMemberEvents);
 }
 
-bool JsonSong::NeedJsonEventSong_1(const SongData& data) { return data.SongID == "1164"; }
+bool JsonSong::NeedJsonEventSong_1(const SongData& data) { return SongRules::Of(data).Has(SongTrait::TagEvents); }
 
 const std::vector<BPMData>* JsonSong::SectionsOf(std::string_view chartName) {
   const auto found = SectionsByChart().find(chartName);

@@ -1,8 +1,7 @@
 #pragma once
-// The chart reader: turns a song's chart into its time-ordered note table (kept in
-// DataManager::SongMainDic under the chart name), with the chart's sections and the song's stage
-// events. A read either completes or changes nothing.
-#include <array>
+// The chart reader's keeper: reads a song's chart (ReadChart) and keeps what it read for the runs:
+// the note table in DataManager::SongMainDic under the chart name, the chart's sections and the
+// song's stage events. A read either completes or changes nothing.
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,20 +10,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/core/SongData.h"
+#include "game/content/ChartReader.h"
 #include "game/core/NoteData.h"
+#include "game/core/SongData.h"
 
 namespace game {
-
-/// Why a read stopped: the chart (or asset) read, the member at fault, and what was wrong with it.
-struct ChartError {
-  std::string chart;   ///< e.g. "skyline-hard", or "events" for the song's events asset
-  std::string member;  ///< path of the member, e.g. "song.notes[3].entries[0][1]"; empty for the whole text
-  std::string reason;  ///< e.g. "is missing", "is not a boolean", "does not parse as a number"
-
-  /// One line: "chart 'skyline-hard': song.bpm is missing".
-  std::string Message() const;
-};
 
 /// Why a song-list read stopped: the entry (0-based, −1 for the list as a whole), its id when
 /// known, the key at fault and what was wrong with it.
@@ -36,19 +26,6 @@ struct SongListError {
 
   /// One line: "song list entry 3 (id 1012): \"isHot\" does not parse as a number".
   std::string Message() const;
-};
-
-/// The current song's music bundle, as the reader sees it. The bundle layer plugs its lookup in;
-/// until then, and after a reset, the bundle is empty.
-struct MusicBundleSource {
-  std::function<std::optional<std::string>(std::string_view asset)> LoadText;  ///< text asset by name
-  std::function<bool(std::string_view asset)> Contains;                       ///< holds an asset of that name
-};
-
-/// What a difficulty selects: note speed (world units per second) and the thinning gap (ms).
-struct DifficultyTuning {
-  float moveSpeed = 13;
-  float gap = 150;
 };
 
 /// The reader's persistent singleton; the reading itself needs no instance, so tools read charts
@@ -65,7 +42,8 @@ class JsonSong : public engine::Component {
   static std::optional<ChartError> ReadChartText(SongData& data, std::string_view chartText);
   /// The built-in chart "Songs/<songname>/<jsonname>"; nothing when either name is not a plain file name.
   static std::optional<std::string> ReadSongData(std::string_view songname, std::string_view jsonname);
-  /// The name of the chart asset `data` reads: its SongJsonName, or its hard chart for ids 1085..1127.
+  /// The name of the chart asset `data` reads: its SongJsonName, or its hard chart for the songs
+  /// that always read it.
   static std::string ChartAssetName(const SongData& data);
 
   /// Speed and gap of a difficulty suffix: "-easy" 9/350, "" 11/250, anything else 13/150.
@@ -87,10 +65,11 @@ class JsonSong : public engine::Component {
   /// The MD5 of a file's bytes as 32 lower-case hexadecimal digits; empty when it cannot be read.
   static std::string GetMD5Hash(const std::string& path);
 
-  /// True when the song's id is 1086 or more and its music bundle holds an "events" asset.
+  /// True when the song takes its events from its music bundle and the bundle holds an "events" asset.
   static bool CheckEvent(const SongData& data);
   /// Songs whose stage events come from their chart's "events" member.
   static bool NeedJsonEventSong(const SongData& data);
+  /// Songs whose bundle "events" asset holds named events of their series.
   static bool NeedJsonEventSong_1(const SongData& data);
 
   /// The sections of a chart that has been read, in chart order; null before it is read. Lives
@@ -102,9 +81,6 @@ class JsonSong : public engine::Component {
   /// Replaces the music-bundle lookup (an empty source means no bundle).
   static void SetMusicBundle(MusicBundleSource source);
   static const MusicBundleSource& MusicBundle();
-
-  /// Song ids whose events come from the typed-row "events" asset.
-  static constexpr std::array<int, 10> EvenSongId = {1063, 1066, 1067, 1079, 1076, 1075, 1074, 1082, 1083, 1084};
 
   /// Event lists by song id; the first list registered for an id stays.
   static std::map<std::string, std::vector<SongData>, std::less<>> eventdatadic;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
+#include "game/content/SongRules.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/content/JsonSong.h"
@@ -208,7 +209,7 @@ std::optional<SongListError> JsonSong::ReadSongListText(std::string_view listTex
       std::shared_ptr<SongData> song = ReadEntry(root[i], id, numericId);
       if (!seen.insert(numericId).second) Fail("id", "repeats an earlier entry's id");
       DataManager::SongDataList[numericId] = song;
-      if (id != "1001") {
+      if (!IsTutorial(id)) {
         DataManager::SongList.push_back(song);
         DataManager::SeriesSongDict[song->tag].push_back(song);
       }

@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/flow/PlayController.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -49,7 +50,7 @@ bool PlayController::InitGame(const std::shared_ptr<SongData>& songData) {
   SoundManager::IsPlaying = false;
   GameDataUI::GameEnd = false;
   EventManager<MainSceneEvent, std::shared_ptr<SongData>>::PostNotification(MainSceneEvent::ToGame, this, songData);
-  if (songData->SongID != "1001") SaveData::Instance().songInfo[songData->SongID].isPlay = true;
+  if (!IsTutorial(songData->SongID)) SaveData::Instance().songInfo[songData->SongID].isPlay = true;
   if (const SongData* chart = DataManager::ChartOf(songData->SongJsonName); chart && chart->SongBPM > 0)
     FSMAnimBPM = 60.0f / chart->SongBPM * 4;
   return true;

@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/flow/SoundManager.h"
 
 #include <vector>
@@ -89,7 +90,7 @@ void SoundManager::ReplaceSong(const std::shared_ptr<SongData>& song) {
   songname = song ? song->SongJsonName : std::string();
   if (songname.empty() || !GameManager::IsPlay || !GameAudio || !BgmAudio) return;
   std::shared_ptr<const engine::AudioClip> vocals, instrumental;
-  if (song->SongScene == "scene1") {
+  if (SongRules::Of(*song).Has(SongTrait::BuiltInMusic)) {
     vocals = engine::LoadClip("Songs/" + song->SongName + "/Vocals");
     instrumental = engine::LoadClip("Songs/" + song->SongName + "/Instrumental");
   } else {

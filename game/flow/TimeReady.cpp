@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/flow/TimeReady.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -51,7 +52,7 @@ void TimeReady::Step(int second) {
     case 2:
       ShowPicture(Time2, false);
       // From here the notes are fully visible, except in the song that fades them in itself.
-      if (GameManager::Instance().curSong->SongID != "1098")
+      if (!SongRules::Of(*GameManager::Instance().curSong).Has(SongTrait::CountdownLeavesNotesHidden))
         EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::HudFadeNote, this, 1.0f);
       break;
     default:

@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/play/BigBox.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -87,7 +88,7 @@ void BigBox::Update() {
   const float y = transform()->position().y;
   const float step = engine::Time::deltaTime() * NoteObj::MoveSpeed;
   transform()->SetPosition({0, std::max(kBottom, y - step), 0});
-  if (RunState::curSong->SongID == "1001") return;
+  if (IsTutorial(RunState::curSong->SongID)) return;
   const SongData* chart = DataManager::ChartOf(RunState::curSong->SongJsonName);
   bpmmnum = chart ? RunState::BarIndex(RunState::SongTime(), chart->SongBPM, 4) : 0;
   BarCamera(bpmmnum);

@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/play/GameDataUI.h"
 
 #include <cmath>
@@ -27,8 +28,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTutorialId = 1001;
-
 template <class T>
 engine::Weak<T> PartAt(engine::Transform* root, const char* path) {
   engine::Transform* found = root->Find(path);
@@ -55,8 +54,6 @@ void Flash(engine::Image* image, float peak, float in, float out) {
   engine::Tween::KillTweensOf(image);
   engine::Sequence::Create().Append(engine::TweenAlpha(image, peak, in)).Append(engine::TweenAlpha(image, 0, out));
 }
-
-bool IsTutorial(int id) { return id == kTutorialId; }
 
 }  // namespace
 
@@ -175,7 +172,7 @@ void GameDataUI::ChangeHead(int id) {
 
 void GameDataUI::OnToGame(const std::shared_ptr<game::SongData>& song) {
   SongData = song;
-  SetActive(skipobj, song && song->SongID == "1001");
+  SetActive(skipobj, song && IsTutorial(song->SongID));
   NowHp_Value = MaxHp;
   runOver_ = false;
   endScheduled_ = false;
@@ -322,7 +319,7 @@ void GameDataUI::UpdateProgress(const engine::AudioSource& song) {
   const double length = song.clip()->length();
   const float fill = length > 0 ? static_cast<float>(song.time() / length) : 0;
   if (engine::Image* bar = SongValue.Get()) bar->fillAmount = fill;
-  if (IsTutorial(ID) || (SongData && SongData->SongID == "1001")) return;
+  if (IsTutorial(ID) || (SongData && IsTutorial(SongData->SongID))) return;
   if (fill > kStarMarks[2]) {
     MarkComplete(V[2].Get());
     stars = 3;

@@ -109,7 +109,7 @@ void SetSinger(bool hero1, bool hero2) {
 }  // namespace
 VANTU_REGISTER_RESET(ResetNoteObj);
 
-bool NoteObj::CurSongIs(std::string_view id) { return RunState::curSong->SongID == id; }
+bool NoteObj::CurSongHas(SongTrait trait) { return SongRules::Of(*RunState::curSong).Has(trait); }
 
 void NoteObj::FindParts() {
   auto part = [this](const char* name) -> engine::GameObject* {
@@ -241,9 +241,9 @@ void NoteObj::Trigger() {
     return;
   }
   RivalLaneFlag(Note_Type) = true;
-  if (!CurSongIs("1192") && !CurSongIs("1194")) Is_Alt = Note_Altanmi;
+  if (!CurSongHas(SongTrait::MateSingsTogether)) Is_Alt = Note_Altanmi;
   // Two-opponent stages: the second opponent takes the alternative poses.
-  if ((CurSongIs("1169") || CurSongIs("1170")) && Is_Alt) Rival_Anmition1::Other_AnmiType1 = Note_Type;
+  if (CurSongHas(SongTrait::SecondOpponentAltPoses) && Is_Alt) Rival_Anmition1::Other_AnmiType1 = Note_Type;
 }
 
 void NoteObj::SetSightRequest(int value) const {
@@ -304,7 +304,7 @@ void NoteObj::HoldStep(float dt) {
 // frames still opens on the first frame after it, so no opponent note is left unplayed.
 void NoteObj::OtherEnter(float t, float c) {
   if (Note_Who || OnceEnter || t - (Note_Reach + c) <= -kOpponentWindow) return;
-  if (!playerSection && !CurSongIs("1001") && !CurSongIs("1109") && !CurSongIs("1127"))
+  if (!playerSection && !CurSongHas(SongTrait::NoSideCamera))
     SceneBus::PostNotification(GameSceneEvent::Note_Belong_Other, this);
   OnceEnter = true;
   IsOtherTrigger = true;
@@ -358,7 +358,7 @@ void NoteObj::PlayerExit(float t, float c) {
     return;
   }
   if (ShadowNote) return;  // an avoided shadow note passes without effect
-  if (CurSongIs("1001")) {
+  if (CurSongHas(SongTrait::Tutorial)) {
     BigBox::ISMOVE = false;
     StartWobble();
     if (RunMusic* music = RunState::Music()) music->StopBgSound();
@@ -374,7 +374,7 @@ void NoteObj::PlayerExit(float t, float c) {
 
 void NoteObj::PlayerEnter(float t, float c) {
   const float off = t - (Note_Reach + c);
-  if (!OnceTuo && std::fabs(off) < kOpponentWindow && CurSongIs("1001")) {
+  if (!OnceTuo && std::fabs(off) < kOpponentWindow && CurSongHas(SongTrait::Tutorial)) {
     OnceTuo = true;
     if (const engine::Transform* field = transform()->parent()) BigBoxPosY = field->localPosition.y;
   }

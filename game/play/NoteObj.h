@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Sequence.h"
+#include "game/content/SongRules.h"
 
 namespace game {
 
@@ -85,8 +86,8 @@ class NoteObj : public engine::Component {
   int templateHeadOrder() const { return templateHeadOrder_; }
   int templatePartOrder() const { return templatePartOrder_; }
 
-  /// True when the current run's song has this id ("1001" is the tutorial).
-  static bool CurSongIs(std::string_view id);
+  /// True when the current run's song has this trait of the song rules.
+  static bool CurSongHas(SongTrait trait);
 
   /// Side of the note's lane: 0 the left sight (lanes 0-1), 1 the right sight (lanes 2-3).
   int side() const { return Note_Type < 2 ? 0 : 1; }

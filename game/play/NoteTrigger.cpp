@@ -59,11 +59,10 @@ void NoteTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
   if (note->Note_Who) {
     if (!note->playerSection) {
       SceneBus::PostNotification(GameSceneEvent::Note_Belong_Other, this);
-    } else if (!NoteObj::CurSongIs("1001") && !NoteObj::CurSongIs("1109") && !NoteObj::CurSongIs("1127") &&
-               !NoteObj::CurSongIs("1126")) {
+    } else if (!NoteObj::CurSongHas(SongTrait::NoSideCamera) && !NoteObj::CurSongHas(SongTrait::CameraFollowsSinger)) {
       SceneBus::PostNotification(GameSceneEvent::Note_Belong_Self, this);
     }
-    if (NoteObj::CurSongIs("1126") || NoteObj::CurSongIs("1196")) {
+    if (NoteObj::CurSongHas(SongTrait::TwoPlayerLights)) {
       if (ButtonEffect* lights = ButtonEffect::instance.Get()) {
         lights->isHero1 = !note->SceondHeroNote;
         lights->isHero2 = note->SceondHeroNote;

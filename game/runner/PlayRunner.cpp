@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/runner/PlayRunner.h"
 
 #include <SDL.h>
@@ -119,7 +120,7 @@ int PlayRunner::StartUp() {
     return kWrongArguments;
   }
   song_ = found->second;
-  if (song_->SongID == "1001") song_->Difficulty = "-easy";  // the tutorial has one chart
+  if (IsTutorial(song_->SongID)) song_->Difficulty = "-easy";  // the tutorial has one chart
   else if (options_.difficulty) song_->Difficulty = *options_.difficulty;
   song_->SongJsonName = song_->SongName + song_->Difficulty;
   GameManager::Instance().curSong = song_;
@@ -255,7 +256,7 @@ void PlayRunner::RunInput() {
     while (const InputAction* action = autoplay_->NextDue(songMs)) Execute(*action);
   if (!options_.autoplay) return;
   // The bot closes the start screen and the tutorial's tip itself, as a player's touch would.
-  if (director_->pauseOpen() && director_->pauseCount() == 1 && song_->SongID == "1001") TapScreen();
+  if (director_->pauseOpen() && director_->pauseCount() == 1 && IsTutorial(song_->SongID)) TapScreen();
   if (BigBox::Instance && BigBox::Instance->xinshoutip && BigBox::Instance->xinshoutip->activeInHierarchy())
     BigBox::Instance->DRAGTOUCH();
 }

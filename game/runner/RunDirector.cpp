@@ -1,3 +1,4 @@
+#include "game/content/SongRules.h"
 #include "game/runner/RunDirector.h"
 
 #include <string>
@@ -98,7 +99,7 @@ engine::Routine RunDirector::StartRun() {
   // built-in list was read at start-up.
   co_await engine::EndOfFrame();
   released_ = true;
-  if (song->SongID == "1001") {
+  if (IsTutorial(song->SongID)) {
     OpenPause();  // the tutorial's start screen: the pause panel's first showing
   } else {
     SceneBus::PostNotification(GameSceneEvent::LoginNote, this);
@@ -139,7 +140,7 @@ void RunDirector::OpenPause() {
   engine::Time::SetTimeScale(0);
   if (SoundManager::instance) SoundManager::instance->StopBgSound();
   if (engine::GameObject* panel = Panel("PausePanel")) {
-    const bool startScreen = runner_->song()->SongID == "1001" && pauseCount_ == 1;
+    const bool startScreen = IsTutorial(runner_->song()->SongID) && pauseCount_ == 1;
     SetLabel(panel, "Label", startScreen ? "Tutorial" : "Paused");
     SetLabel(panel, "Hint", startScreen ? "Touch the screen to start" : "Touch the screen to play on");
     panel->SetActive(true);
@@ -156,7 +157,7 @@ void RunDirector::ClosePause() {
 
   engine::Time::SetTimeScale(1);
   if (!GameManager::Instance().LoginVideo && SoundManager::instance) SoundManager::instance->ResumeBgSound();
-  if (runner_->song()->SongID == "1001" && pauseCount_ <= 1) {
+  if (IsTutorial(runner_->song()->SongID) && pauseCount_ <= 1) {
     SceneBus::PostNotification(GameSceneEvent::LoginNote, this);
     EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, this);
     SceneBus::PostNotification(GameSceneEvent::GameStart, this);

@@ -1,0 +1,105 @@
+#include "game/content/SongRules.h"
+
+#include <charconv>
+#include <limits>
+
+namespace game {
+
+namespace {
+
+using enum SongTrait;
+
+constexpr int kAnyId = 0;
+constexpr int kLastId = std::numeric_limits<int>::max();
+
+// A row applies to the songs whose id lies in [first, last] (kAnyId: every id), on the stage
+// `scene` and in the series `tag` (empty: any).
+struct SongRule {
+  int first = kAnyId;
+  int last = kAnyId;
+  std::string_view scene;
+  std::string_view tag;
+  SongTrait traits;
+};
+
+constexpr SongRule kRules[] = {
+    // first  last     scene      tag       traits
+    {1001, 1001, "", "", Tutorial | NoSideCamera},
+    {1033, 1033, "", "", TypedEventRows},
+    {1034, 1034, "", "", SpecialChart},
+    {1051, 1053, "", "", SpecialChartOnHard},
+    {1055, 1055, "", "", MirroredSpecialChart},
+    {1063, 1063, "", "", TypedEventRows},
+    {1066, 1067, "", "", TypedEventRows},
+    {1074, 1076, "", "", TypedEventRows},
+    {1079, 1079, "", "", TypedEventRows},
+    {1082, 1084, "", "", TypedEventRows},
+    {1083, kLastId, "", "", GlyphChart},
+    {1085, 1127, "", "", ReadsHardChart},
+    {1086, kLastId, "", "", BundleEvents},
+    {1098, 1098, "", "", CountdownLeavesNotesHidden},
+    {1109, 1109, "", "", NoSideCamera},
+    {1126, 1126, "", "", PlayerSectionsKeepFirstPlayer | CameraFollowsSinger | TwoPlayerLights},
+    {1127, 1127, "", "", NoSideCamera},
+    {1144, 1144, "", "", ChartMemberEvents},
+    {1145, 1145, "", "", PlayerNotesOnly},
+    {1161, 1163, "", "", ChartMemberEvents},
+    {1164, 1164, "", "", TagEvents},
+    {1165, 1165, "", "", ChartMemberEvents},
+    {1169, 1170, "", "", MateSectionPoses | SecondOpponentAltPoses},
+    {1172, kLastId, "", "", ChartEntryEvents},
+    {1191, 1195, "", "", ChartMemberEvents},
+    {1192, 1192, "", "", MateSingsTogether | MateSectionPoses},
+    {1194, 1194, "", "", MateSingsTogether | MateSectionPoses},
+    {1196, 1196, "", "", TwoPlayerLights},
+    {kAnyId, kAnyId, "scene1", "", BuiltInMusic},
+    {kAnyId, kAnyId, "scene27", "", NoNearFraming},
+    {kAnyId, kAnyId, "scene37", "", LateEventRows},
+    {kAnyId, kAnyId, "scene44", "", ShiftedEventRows},
+    {kAnyId, kAnyId, "", "smoker", HalfLaneChart | ShiftedEventRows | ShiftedEventEnds},
+    {kAnyId, kAnyId, "", "glyph", GlyphChart},
+};
+
+bool IdMatches(const SongRule& rule, int id) {
+  return rule.first == kAnyId || (id >= rule.first && id <= rule.last);
+}
+
+SongTraits Collect(int id, std::string_view scene, std::string_view tag, bool idOnly) {
+  std::uint64_t bits = 0;
+  for (const SongRule& rule : kRules) {
+    if (idOnly && (rule.first == kAnyId || !rule.scene.empty() || !rule.tag.empty())) continue;
+    if (!IdMatches(rule, id)) continue;
+    if (!rule.scene.empty() && rule.scene != scene) continue;
+    if (!rule.tag.empty() && rule.tag != tag) continue;
+    bits |= static_cast<std::uint64_t>(rule.traits);
+  }
+  return SongTraits(bits);
+}
+
+}  // namespace
+
+int SongRules::NumericId(std::string_view songId) {
+  int id = 0;
+  const auto [end, error] = std::from_chars(songId.data(), songId.data() + songId.size(), id);
+  return error == std::errc() && end == songId.data() + songId.size() ? id : 0;
+}
+
+SongTraits SongRules::Of(const SongData& song) {
+  return Collect(NumericId(song.SongID), song.SongScene, song.tag, false);
+}
+
+SongTraits SongRules::OfId(std::string_view songId) { return OfId(NumericId(songId)); }
+
+SongTraits SongRules::OfId(int songId) { return Collect(songId, {}, {}, true); }
+
+ChartVariant SongRules::VariantOf(const SongData& song) {
+  const SongTraits traits = Of(song);
+  if (traits.Has(MirroredSpecialChart)) return ChartVariant::Special2;
+  if (traits.Has(SpecialChart) || (traits.Has(SpecialChartOnHard) && song.Difficulty == "-hard"))
+    return ChartVariant::Special;
+  if (traits.Has(HalfLaneChart)) return ChartVariant::Half;
+  if (traits.Has(GlyphChart)) return ChartVariant::Glyph;
+  return ChartVariant::Normal;
+}
+
+}  // namespace game

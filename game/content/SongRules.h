@@ -1,0 +1,83 @@
+#pragma once
+// What the game's rules do differently for one song. Every per-song, per-stage and per-series case
+// of the rules is a row of one table (SongRules.cpp): a song id or id range, a stage or a series tag,
+// and the traits it gives. Code asks by meaning (IsTutorial(id), SongRules::Of(song).Has(...)),
+// never by a quoted id; "what does song X do?" is answered by reading the table.
+#include <cstdint>
+#include <string_view>
+
+#include "game/core/SongData.h"
+
+namespace game {
+
+/// One thing a song, stage or series does differently; the table gives each song a set of them.
+enum class SongTrait : std::uint64_t {
+  // The run
+  Tutorial = 1ull << 0,                   ///< the tutorial: one easy chart, stop and rewind on a miss, no bar camera
+  BuiltInMusic = 1ull << 1,               ///< music and charts are built-in resources, not a music bundle
+  CountdownLeavesNotesHidden = 1ull << 2,  ///< the song fades its notes in itself after the countdown
+  // Chart variants (how a chart's eight lanes are split between the sides)
+  SpecialChart = 1ull << 3,         ///< player on lanes 4–7 by lane, not by section
+  SpecialChartOnHard = 1ull << 4,   ///< the same, on the hard chart only
+  MirroredSpecialChart = 1ull << 5, ///< player on lanes 0–3 by lane
+  HalfLaneChart = 1ull << 6,        ///< each section's singer takes one half of the lanes
+  GlyphChart = 1ull << 7,           ///< half-lane reading with note kinds, events and mate sections
+  // Chart reading
+  ReadsHardChart = 1ull << 8,        ///< every difficulty reads the song's hard chart
+  PlayerNotesOnly = 1ull << 9,       ///< the player's notes alone, thinned to 100 ms, no opponent pauses
+  MateSingsTogether = 1ull << 10,    ///< "Mate Sing" notes are sung by both players; opponent alt poses come from events
+  MateSectionPoses = 1ull << 11,     ///< the opponent's alt pose follows each section's "mateSection"
+  PlayerSectionsKeepFirstPlayer = 1ull << 12,  ///< "mateSection" never hands the player's own sections over
+  NoNearFraming = 1ull << 13,        ///< crowded special sections keep the far framing
+  // Stage events
+  TypedEventRows = 1ull << 14,      ///< old-style typed rows from the "events" asset
+  ShiftedEventRows = 1ull << 15,    ///< typed rows count from the stage set-up: +4000 ms
+  LateEventRows = 1ull << 16,       ///< two late typed rows come 500 ms later again
+  ChartMemberEvents = 1ull << 17,   ///< named events from the chart's own "events" member
+  TagEvents = 1ull << 18,           ///< named events from the "events" asset of the series
+  BundleEvents = 1ull << 19,        ///< story or named events from the music bundle's "events" asset
+  ChartEntryEvents = 1ull << 20,    ///< event entries inside the chart's sections
+  // Camera and characters
+  NoSideCamera = 1ull << 21,        ///< the camera does not follow the singing side
+  CameraFollowsSinger = 1ull << 22, ///< two players: the camera follows whichever sings
+  TwoPlayerLights = 1ull << 23,     ///< two players: the lane lights tell the players apart
+  SecondOpponentAltPoses = 1ull << 24,  ///< a second opponent takes the alternative poses
+  ShiftedEventEnds = 1ull << 25,    ///< shifted typed rows move their end time too
+};
+
+constexpr SongTrait operator|(SongTrait a, SongTrait b) {
+  return static_cast<SongTrait>(static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b));
+}
+
+/// The traits one song has.
+class SongTraits {
+ public:
+  constexpr SongTraits() = default;
+  constexpr explicit SongTraits(std::uint64_t bits) : bits_(bits) {}
+  constexpr bool Has(SongTrait trait) const { return (bits_ & static_cast<std::uint64_t>(trait)) != 0; }
+
+ private:
+  std::uint64_t bits_ = 0;
+};
+
+/// How a chart's entries are split between the sides.
+enum class ChartVariant { Normal, Special, Special2, Half, Glyph };
+
+class SongRules {
+ public:
+  /// The traits of a song: every row that matches its id, stage and series tag.
+  static SongTraits Of(const SongData& song);
+  /// The traits a song id alone gives (rows of a stage or a tag are left out).
+  static SongTraits OfId(std::string_view songId);
+  static SongTraits OfId(int songId);
+  /// How the song's charts are read (a difficulty may decide it: see SpecialChartOnHard).
+  static ChartVariant VariantOf(const SongData& song);
+  /// The numeric value of a song id; 0 when it is not a whole decimal number.
+  static int NumericId(std::string_view songId);
+};
+
+/// The tutorial song.
+inline bool IsTutorial(std::string_view songId) { return SongRules::OfId(songId).Has(SongTrait::Tutorial); }
+inline bool IsTutorial(int songId) { return SongRules::OfId(songId).Has(SongTrait::Tutorial); }
+
+}  // namespace game
