@@ -94,16 +94,8 @@ void JsonSong::SetMusicBundle(MusicBundleSource source) { CurrentBundle() = std:
 const MusicBundleSource& JsonSong::MusicBundle() { return CurrentBundle(); }
 
 void JsonSong::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   DontDestroyOnLoad(gameObject());
-}
-
-void JsonSong::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void JsonSong::Reset() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "game/content/ChartReader.h"
 #include "game/core/NoteData.h"
 #include "game/core/SongData.h"
@@ -30,10 +31,10 @@ struct SongListError {
 
 /// The reader's persistent singleton; the reading itself needs no instance, so tools read charts
 /// without a scene.
-class JsonSong : public engine::Component {
+class JsonSong : public Singleton<JsonSong> {
  public:
-  /// The first instance made; it survives scene loads. A later instance destroys its own object.
-  static inline JsonSong* Instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline JsonSong*& Instance = _instance;
 
   /// Reads the chart of the catalogue record `data` and its stage events; updates data.SongJsonName
   /// for the songs that read another chart than their own. Returns the error that stopped the read.
@@ -90,7 +91,6 @@ class JsonSong : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace game

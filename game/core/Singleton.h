@@ -1,22 +1,23 @@
 #pragma once
-// The base of service components reached through one class-wide instance: the first instance
-// stored stays until it is destroyed.
+// The one singleton mechanism of the game's components: the first object to claim the class-wide
+// instance keeps it until it is destroyed, and a later copy destroys its own object when it is
+// created. Each class names the instance by its own spelling (`instance` or `Instance`), a
+// reference to `_instance`. A fresh game forgets every instance.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
 
-template <class T>
-class Singleton : public engine::Component {
+/// `Base` is the component class the singleton derives from (engine::Component unless it has one).
+template <class T, class Base = engine::Component>
+class Singleton : public Base {
  public:
   /// The stored instance, or nullptr.
-  static T* GetInstance() {
-    (void)resetRegistered_;
-    return _instance;
-  }
+  static T* GetInstance() { return _instance; }
   /// Stores `t` only when no instance is stored yet.
   static void SetInstance(T* t) {
-    (void)resetRegistered_;
+    RegisterReset();
     if (!_instance) _instance = t;
   }
   /// Hooks for the service registry; empty here.
@@ -24,14 +25,31 @@ class Singleton : public engine::Component {
   virtual void Release() {}
 
  protected:
+  /// Called from Awake: makes this object the instance unless a live one exists; a later copy
+  /// destroys its own object and gets false.
+  bool ClaimInstance() {
+    RegisterReset();
+    T* self = static_cast<T*>(this);
+    if (_instance && _instance != self && _instance->IsAlive()) {
+      engine::Object::Destroy(this->gameObject());
+      return false;
+    }
+    _instance = self;
+    return true;
+  }
+  /// True when this object holds the instance.
+  bool IsInstance() const { return _instance == static_cast<const T*>(this); }
+
   void OnDestroy() override {
-    if (_instance == static_cast<T*>(this)) _instance = nullptr;
+    if (IsInstance()) _instance = nullptr;
   }
 
- private:
-  static void ResetInstance() { _instance = nullptr; }
   static inline T* _instance = nullptr;
-  static inline const bool resetRegistered_ = engine::ResetRegistry::Add(&ResetInstance);
+
+ private:
+  static void RegisterReset() {
+    [[maybe_unused]] static const bool registered = engine::ResetRegistry::Add([] { _instance = nullptr; });
+  }
 };
 
 }  // namespace game

@@ -19,17 +19,7 @@
 
 namespace game {
 
-namespace {
-void ResetPlayController() { PlayController::instance = nullptr; }
-VANTU_REGISTER_RESET(ResetPlayController);
-
-}  // namespace
-
-void PlayController::Awake() { instance = this; }
-
-void PlayController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void PlayController::Awake() { ClaimInstance(); }
 
 bool PlayController::InitGame(const std::shared_ptr<SongData>& songData) {
   if (!songData) return false;

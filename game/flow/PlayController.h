@@ -4,15 +4,16 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "game/core/RunState.h"
 #include "game/core/SongData.h"
 
 namespace game {
 
-class PlayController : public engine::Component {
+class PlayController : public Singleton<PlayController> {
  public:
-  /// The controller of the game scene; set when it is created, cleared when it is destroyed.
-  static inline PlayController* instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline PlayController*& instance = _instance;
 
   /// Length of one bar of four beats, s (60 / SongBPM × 4): the run-wide RunState::BarSeconds.
   static inline float& FSMAnimBPM = RunState::BarSeconds;
@@ -35,7 +36,6 @@ class PlayController : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace game

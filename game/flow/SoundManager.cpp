@@ -15,11 +15,6 @@
 namespace game {
 
 namespace {
-void ResetSoundManager() {
-  SoundManager::instance = nullptr;
-}
-VANTU_REGISTER_RESET(ResetSoundManager);
-
 // A clip of the loaded music bundle `bundleName`; null (and a warning) when it is not loaded.
 std::shared_ptr<const engine::AudioClip> BundleClip(const std::string& bundleName, std::string_view asset) {
   for (const std::shared_ptr<engine::AssetBundle>& bundle : engine::AssetBundle::GetAllLoadedAssetBundles())
@@ -30,11 +25,7 @@ std::shared_ptr<const engine::AudioClip> BundleClip(const std::string& bundleNam
 }  // namespace
 
 void SoundManager::Awake() {
-  if (instance && instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!ClaimInstance()) return;
   RunState::SetMusic(this);
   DontDestroyOnLoad(gameObject());
 
@@ -59,9 +50,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  RunState::SetMusic(nullptr);
+  if (IsInstance()) RunState::SetMusic(nullptr);
+  Singleton::OnDestroy();
 }
 
 void SoundManager::StartBgSound() {

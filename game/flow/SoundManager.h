@@ -6,16 +6,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "game/core/RunMusic.h"
 #include "game/core/RunState.h"
 #include "game/core/SongData.h"
 
 namespace game {
 
-class SoundManager : public engine::Component, public RunMusic {
+class SoundManager : public Singleton<SoundManager>, public RunMusic {
  public:
-  /// The first instance made; later instances destroy their own object.
-  static inline SoundManager* instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline SoundManager*& instance = _instance;
   /// The music of the current run has been started (the run-wide RunState::IsPlaying).
   static inline bool& IsPlaying = RunState::IsPlaying;
 

@@ -58,7 +58,7 @@ float BigBox::RewindSightX(int lane) {
 }
 
 void BigBox::Awake() {
-  Instance = this;
+  if (!ClaimInstance()) return;
   smoothTime = 10000 / NoteObj::MoveSpeed;
   EventManager<GameSceneEvent>::AddListener(GameSceneEvent::LoginNote, this,
                                             [this](engine::Component*) { OnLoginNote(); });
@@ -71,10 +71,6 @@ void BigBox::Awake() {
 void BigBox::OnEnable() {
   ISMOVE = false;
   targetPosition = {0, kBottom, 0};
-}
-
-void BigBox::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void BigBox::OnLoginNote() {

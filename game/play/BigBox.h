@@ -4,6 +4,7 @@
 // the switch that starts and stops note play, the player's latency calibration, the tutorial's
 // rewind to a missed note, and the bar counter that swings the camera on empty bars.
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Weak.h"
@@ -13,10 +14,10 @@ namespace game {
 class NoteObj;
 class GameDataUI;
 
-class BigBox : public engine::Component {
+class BigBox : public Singleton<BigBox> {
  public:
-  /// The note field of the game scene; set when created, cleared when destroyed.
-  static inline BigBox* Instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline BigBox*& Instance = _instance;
 
   /// The player's latency calibration, ms; copied from the saved state at LoginNote.
   static inline float CaliBrateValue = 0;
@@ -51,7 +52,6 @@ class BigBox : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void OnLoginNote();

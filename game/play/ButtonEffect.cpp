@@ -19,15 +19,7 @@ constexpr std::array<const char*, 4> kLaneNames = {"Left", "Down", "Up", "Right"
 }  // namespace
 
 void ButtonEffect::Awake() {
-  if (instance && instance.Get() != this) {
-    engine::Object::Destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
-
-void ButtonEffect::OnDestroy() {
-  if (instance.Get() == this || !instance) instance = {};
+  ClaimInstance();
 }
 
 void ButtonEffect::Start() {
@@ -94,8 +86,6 @@ void ButtonEffect::StopLight(int light) {
 }
 
 namespace {
-void ResetButtonEffect() { ButtonEffect::instance = {}; }
-VANTU_REGISTER_RESET(ResetButtonEffect);
 
 VANTU_COMPONENT(ButtonEffect, "ButtonEffect", [](engine::GameObject& o, engine::PrefabFields&) -> engine::Component* {
   return o.AddComponent<ButtonEffect>();

@@ -5,15 +5,16 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "engine/core/Weak.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace game {
 
-class ButtonEffect : public engine::Component {
+class ButtonEffect : public Singleton<ButtonEffect> {
  public:
-  /// The one lane-light object of the scene; none when there is none. A later copy destroys itself.
-  static inline engine::Weak<ButtonEffect> instance;
+  /// The first instance made; a later one destroys its own object.
+  static inline ButtonEffect*& instance = _instance;
 
   /// 0–3 the short lights of lanes 0–3, 4–7 the long lights of lanes 0–3 (made at Start).
   std::array<engine::Weak<engine::SpriteRenderer>, 8> Light;
@@ -35,7 +36,6 @@ class ButtonEffect : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::SpriteRenderer* LightAt(int light) const;

@@ -45,11 +45,7 @@ void Show(engine::SpriteRenderer* image, const NoteEntrance::ImageSet& set, int 
 VANTU_REGISTER_RESET(ResetNoteEntrance);
 
 void NoteEntrance::Awake() {
-  if (Instance && Instance != this && Instance->IsAlive()) {
-    engine::Object::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   EventManager<MainSceneEvent, std::shared_ptr<SongData>>::AddListener(
       MainSceneEvent::ToGame, this, [this](engine::Component*, const std::shared_ptr<SongData>& song) {
         if (song) songname = song->SongJsonName;
@@ -60,10 +56,6 @@ void NoteEntrance::Start() {
   ResolvePaths();
   if (sprites.empty() && !imageSetsPath.empty()) LoadImageSets(imageSetsPath);
   if (spritesarray.empty()) spritesarray = {&sprites, &sprites2, &sprites3, &sprites4, &sprites5, &sprites6};
-}
-
-void NoteEntrance::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void NoteEntrance::ResolvePaths() {

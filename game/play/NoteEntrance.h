@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
@@ -17,11 +18,12 @@ namespace game {
 
 class NoteObj;
 
-class NoteEntrance : public engine::Component {
+class NoteEntrance : public Singleton<NoteEntrance> {
  public:
   using ImageSet = std::vector<std::shared_ptr<engine::Sprite>>;
 
-  static inline NoteEntrance* Instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline NoteEntrance*& Instance = _instance;
   /// Key of the next chart note to spawn; 0 at the start and end of every run.
   static inline int index = 0;
   /// The notes spawned in the current run, in spawn order; emptied at the start and end of a run.
@@ -65,7 +67,6 @@ class NoteEntrance : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void ResolvePaths();

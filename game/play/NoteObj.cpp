@@ -92,16 +92,16 @@ float ImageHeight(const engine::SpriteRenderer* image) {
 }
 
 void ShortLight(int lane) {
-  if (ButtonEffect* lights = ButtonEffect::instance.Get()) lights->ShortLight(true, lane);
+  if (ButtonEffect* lights = ButtonEffect::instance) lights->ShortLight(true, lane);
 }
 
 void LongLight(bool open, int lane) {
-  if (ButtonEffect* lights = ButtonEffect::instance.Get()) lights->LongLight(open, lane);
+  if (ButtonEffect* lights = ButtonEffect::instance) lights->LongLight(open, lane);
 }
 
 /// Which player character sang the last played note.
 void SetSinger(bool hero1, bool hero2) {
-  if (ButtonEffect* lights = ButtonEffect::instance.Get()) {
+  if (ButtonEffect* lights = ButtonEffect::instance) {
     lights->isHero1 = hero1;
     lights->isHero2 = hero2;
   }

@@ -22,11 +22,7 @@ void ResetNotePool() {
 VANTU_REGISTER_RESET(ResetNotePool);
 
 void NotePool::Awake() {
-  if (instance && instance != this && instance->IsAlive()) {
-    engine::Object::Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  ClaimInstance();
 }
 
 void NotePool::Start() {
@@ -46,9 +42,8 @@ void NotePool::Start() {
 }
 
 void NotePool::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  dictionary.clear();
+  if (IsInstance()) dictionary.clear();
+  Singleton::OnDestroy();
 }
 
 NoteObj* NotePool::Release(const engine::GameObject* prefab) {

@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 #include "game/play/Pool.h"
 
 namespace game {
 
 class NoteObj;
 
-class NotePool : public engine::Component {
+class NotePool : public Singleton<NotePool> {
  public:
-  static inline NotePool* instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline NotePool*& instance = _instance;
+  using Singleton::Release;  // the service hook; Release(template) below hands out a note
   /// The pools by their template's name; filled when the pool object starts.
   static std::map<std::string, Pool*, std::less<>> dictionary;
 

@@ -63,7 +63,7 @@ void NoteTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
       SceneBus::PostNotification(GameSceneEvent::Note_Belong_Self, this);
     }
     if (NoteObj::CurSongHas(SongTrait::TwoPlayerLights)) {
-      if (ButtonEffect* lights = ButtonEffect::instance.Get()) {
+      if (ButtonEffect* lights = ButtonEffect::instance) {
         lights->isHero1 = !note->SceondHeroNote;
         lights->isHero2 = note->SceondHeroNote;
       }

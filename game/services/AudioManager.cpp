@@ -9,21 +9,11 @@ namespace game {
 
 namespace {
 constexpr float kEffectVolume = 0.7f;
-void ResetAudioManager() { AudioManager::Instance = nullptr; }
 }  // namespace
-VANTU_REGISTER_RESET(ResetAudioManager);
 
 void AudioManager::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   DontDestroyOnLoad(gameObject());
-}
-
-void AudioManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void AudioManager::PlaySound(std::string_view name, bool isRePlay, bool isLoop) {

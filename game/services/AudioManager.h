@@ -6,13 +6,14 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "game/core/Singleton.h"
 
 namespace game {
 
-class AudioManager : public engine::Component {
+class AudioManager : public Singleton<AudioManager> {
  public:
-  /// The first instance made; later instances destroy their own object.
-  static inline AudioManager* Instance = nullptr;
+  /// The first instance made; a later one destroys its own object.
+  static inline AudioManager*& Instance = _instance;
 
   bool turnSound = true;  ///< sound effects allowed
   bool turnBGM = true;    ///< menu music allowed
@@ -31,7 +32,6 @@ class AudioManager : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "game/core/RandomList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/core/ResetRegistry.h"
 #include "game/core/Singleton.h"
 #include "game/core/StackObjectPool.h"
 #include "game/core/Utility.h"
@@ -61,6 +64,36 @@ TEST(Singleton, SetInstanceKeepsTheFirst) {
   Singleton<Service>::SetInstance(&a);
   Singleton<Service>::SetInstance(&b);
   EXPECT_EQ(Singleton<Service>::GetInstance(), &a);
+  Singleton<Service>::SetInstance(nullptr);
+}
+
+// A component singleton: the first object created keeps the instance, a later copy destroys its
+// own object at creation, and the instance is free again once its holder is destroyed.
+struct Director : Singleton<Director> {
+  static inline Director*& instance = _instance;
+  int awakened = 0;
+  void Awake() override {
+    if (ClaimInstance()) ++awakened;
+  }
+};
+
+TEST(Singleton, TheFirstComponentWinsAndALaterCopyDestroysItself) {
+  engine::HeadlessDriver driver;
+  engine::GameObject* first = engine::GameObject::Create("First");
+  Director* kept = first->AddComponent<Director>();
+  engine::GameObject* second = engine::GameObject::Create("Second");
+  second->AddComponent<Director>();
+  EXPECT_EQ(Director::instance, kept);
+  EXPECT_EQ(kept->awakened, 1);
+  EXPECT_FALSE(second->IsAlive());
+
+  engine::Object::Destroy(first);
+  driver.Step(1);
+  EXPECT_EQ(Director::instance, nullptr);
+  engine::GameObject* third = engine::GameObject::Create("Third");
+  EXPECT_EQ(Director::instance, third->AddComponent<Director>());
+  engine::ResetRegistry::ResetAll();
+  EXPECT_EQ(Director::instance, nullptr) << "a fresh game forgets the instance";
 }
 
 struct Pooled : IStackObjectInterface {

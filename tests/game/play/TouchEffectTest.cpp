@@ -9,7 +9,7 @@ namespace {
 
 TEST(LaneLights, AShortLightFlashesAndALongLightHoldsUntilStopped) {
   displaytest::SightScreen s;
-  ButtonEffect* lights = displaytest::Must(ButtonEffect::instance.Get());
+  ButtonEffect* lights = displaytest::Must(ButtonEffect::instance);
   const auto alpha = [&](int light) { return displaytest::Get(lights->Light[static_cast<std::size_t>(light)])->color.a; };
   for (int light = 0; light < 8; ++light) EXPECT_EQ(alpha(light), 0) << light;
   lights->ShortLight(true, 2);
@@ -25,7 +25,7 @@ TEST(LaneLights, AShortLightFlashesAndALongLightHoldsUntilStopped) {
   const engine::Weak<engine::GameObject> other = displaytest::Spawn("Lanes");
   s.driver.Step();
   EXPECT_FALSE(other);
-  EXPECT_EQ(ButtonEffect::instance.Get(), lights);
+  EXPECT_EQ(ButtonEffect::instance, lights);
 }
 
 }  // namespace
