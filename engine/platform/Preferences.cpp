@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -69,12 +72,16 @@ bool Preferences::Init(const std::filesystem::path& path) {
     LogFailure("cannot open " + path.string());
     return false;
   }
-  sqlite3_busy_timeout(db_, 5000);
+  // Before anything touches the file: another process may be creating or writing the same store.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Write-ahead log with a full sync at every commit: a commit that returned is on disk, and a
-  // transaction cut short by a crash is discarded when the store is next opened.
-  if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
-      !Execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-               "value NOT NULL) WITHOUT ROWID")) {
+  // transaction cut short by a crash is discarded when the store is next opened. Switching the
+  // journal and creating the table fail at once, without the busy timeout, when other processes
+  // do the same to a fresh file; they are tried again until those are done.
+  if (!ExecuteRetrying("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+      !ExecuteRetrying("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                       "type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID; COMMIT")) {
+    if (sqlite3_get_autocommit(db_) == 0) Execute("ROLLBACK");
     Log::Error("Preferences: " + path.string() + " is not a usable store");
     return false;
   }
@@ -85,6 +92,24 @@ bool Preferences::Init(const std::filesystem::path& path) {
   upsertString_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 2, ?2)");
   delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   return select_ && has_ && upsertInt_ && upsertFloat_ && upsertString_ && delete_;
+}
+
+bool Preferences::ExecuteRetrying(const char* sql) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (int attempt = 0;; ++attempt) {
+    char* message = nullptr;
+    const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (result == SQLITE_OK) return true;
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int primary = result & 0xff;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+      Log::Error(std::string("Preferences: ") + sql + ": " + (message != nullptr ? message : "failed"));
+      sqlite3_free(message);
+      return false;
+    }
+    sqlite3_free(message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 + attempt, 20)));
+  }
 }
 
 void Preferences::LogFailure(std::string_view what) {

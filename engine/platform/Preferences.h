@@ -64,9 +64,12 @@ class Preferences {
 
  private:
   enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+  static constexpr int kBusyTimeoutMs = 5000;
   Preferences() = default;
   bool Init(const std::filesystem::path& path);
   bool Execute(const char* sql);
+  /// Execute, tried again while another connection holds the file, for up to the busy timeout.
+  bool ExecuteRetrying(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   sqlite3_stmt* FindValue(std::string_view key, ValueType type);
   bool Write(sqlite3_stmt* statement, std::string_view key);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,42 @@ TEST(PreferencesOpenTest, AFileThatIsNotAStoreFailsWithAnError) {
   Log::SetSink(std::move(previous));
   EXPECT_EQ(Preferences::Current(), nullptr);
   EXPECT_FALSE(errors.empty());
+}
+
+TEST(PreferencesOpenTest, ManyProcessesOpeningOneFreshStoreAtOnceAllSucceed) {
+  // Each round, a pack of processes waits on one pipe and then opens a store that does not exist
+  // yet and writes to it, as games started together on a fresh data directory do.
+  constexpr int kRounds = 15;
+  constexpr int kProcesses = 12;
+  int failed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite3";
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < kProcesses; ++k) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(gate[0], &byte, 1);  // returns when the parent closes its end
+        const bool opened = Preferences::Open(file);
+        const bool wrote = opened && Preferences::Current()->SetInt("started", k);
+        _exit(wrote ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+  }
+  EXPECT_EQ(failed, 0) << "of " << kRounds * kProcesses << " processes";
 }
 
 }  // namespace
