@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,15 +121,83 @@ TEST_F(PreferencesTest, NestedTransactionsJoinTheOutermost) {
   EXPECT_FALSE(store().HasKey("b"));
 }
 
-TEST(PreferencesOpenTest, AFileThatIsNotAStoreFailsWithAnError) {
-  TempDir dir;
-  const auto file = dir.path() / "prefs.sqlite3";
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A store of many keys whose pages after the first (the table's) are overwritten with noise.
+void WriteDamagedStore(const std::filesystem::path& file) {
+  ASSERT_TRUE(Preferences::Open(file));
+  {
+    Preferences::Transaction fill(*Preferences::Current());
+    for (int i = 0; i < 2000; ++i) Preferences::Current()->SetString("key" + std::to_string(i), std::string(40, 'v'));
+    ASSERT_TRUE(fill.Commit());
+  }
+  Preferences::Close();  // the last connection folds the log into the file
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(4096);
+  for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 37) ^ 0x5a));
+}
+
+void WriteText(const std::filesystem::path& file) {
   std::ofstream(file) << "this is not a database, just some text long enough to be read as a header";
+}
+
+TEST(PreferencesOpenTest, ABrokenStoreIsKeptAsideAndAFreshOneOpens) {
+  for (auto* breakStore : {&WriteText, &WriteDamagedStore}) {
+    TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite3";
+    std::vector<std::string> kept;
+    for (int round = 0; round < 2; ++round) {  // the second one must not land on the first
+      breakStore(file);
+      std::ofstream(file.string() + "-wal") << "log of round " << round;
+      const std::string broken = ReadFile(file);
+      std::vector<std::string> errors;
+      Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+      });
+      const bool opened = Preferences::Open(file);
+      Log::SetSink(std::move(previous));
+      ASSERT_TRUE(opened);
+      EXPECT_FALSE(Preferences::Current()->HasKey("key1"));
+      ASSERT_TRUE(Preferences::Current()->SetInt("coin", 7));
+
+      std::vector<std::filesystem::path> moved;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.sqlite3.broken-") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+            std::find(kept.begin(), kept.end(), name) == kept.end()) {
+          moved.push_back(entry.path());
+        }
+      }
+      ASSERT_EQ(moved.size(), 1u) << "round " << round;
+      const std::string name = moved[0].filename().string();
+      EXPECT_TRUE(std::regex_match(name, std::regex(R"(prefs\.sqlite3\.broken-\d{8}-\d{6}(\.\d+)?)"))) << name;
+      EXPECT_EQ(ReadFile(moved[0]), broken);
+      EXPECT_EQ(ReadFile(moved[0].string() + "-wal"), "log of round " + std::to_string(round));
+      ASSERT_FALSE(errors.empty());
+      EXPECT_NE(errors.back().find(moved[0].string()), std::string::npos) << errors.back();
+      kept.push_back(name);
+
+      Preferences::Close();
+      ASSERT_TRUE(Preferences::Open(file));
+      EXPECT_EQ(Preferences::Current()->GetInt("coin"), 7);
+      Preferences::Close();
+    }
+  }
+}
+
+TEST(PreferencesOpenTest, AStoreThatCannotBeCreatedFailsWithAnError) {
+  TempDir dir;
+  std::ofstream(dir.path() / "file") << "a file where a folder should be";
   std::vector<std::string> errors;
   Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) errors.emplace_back(text);
   });
-  EXPECT_FALSE(Preferences::Open(file));
+  EXPECT_FALSE(Preferences::Open(dir.path() / "file" / "prefs.sqlite3"));
   Log::SetSink(std::move(previous));
   EXPECT_EQ(Preferences::Current(), nullptr);
   EXPECT_FALSE(errors.empty());
