@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <ctime>
 #include <system_error>
 #include <thread>
@@ -269,6 +270,13 @@ bool Preferences::SetInt(std::string_view key, std::int32_t value) {
 }
 
 bool Preferences::SetFloat(std::string_view key, float value) {
+  // SQLite would store NaN as NULL, which the table refuses, spoiling the whole transaction; the
+  // key keeps what it had instead and the rest of the save goes on.
+  if (!std::isfinite(value)) {
+    Log::Warning(std::string("Preferences: \"").append(key).append("\" is not saved: ") +
+                 std::to_string(value) + " is not a finite number");
+    return false;
+  }
   sqlite3_bind_double(upsertFloat_, 2, static_cast<double>(value));
   return Write(upsertFloat_, key);
 }

@@ -33,6 +33,8 @@ class Preferences {
   std::string GetString(std::string_view key, std::string_view fallback = {});
   /// Stores a value under `key`, replacing any value of any type; false (logged) on failure.
   bool SetInt(std::string_view key, std::int32_t value);
+  /// A NaN or infinite value is refused with a warning: false, the key keeps its value, and an
+  /// open transaction can still commit.
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
   /// Whether a value of any type is stored under `key`.

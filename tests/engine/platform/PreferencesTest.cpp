@@ -121,6 +121,30 @@ TEST_F(PreferencesTest, NestedTransactionsJoinTheOutermost) {
   EXPECT_FALSE(store().HasKey("b"));
 }
 
+TEST_F(PreferencesTest, ANonFiniteFloatIsRefusedAndTheRestOfTheSaveCommits) {
+  ASSERT_TRUE(store().SetFloat("Sensitivity", 0.5f));
+  int round = 0;
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+    std::vector<std::string> warnings;
+    Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Warning) warnings.emplace_back(text);
+    });
+    Preferences::Transaction save(store());
+    store().SetInt("coin", ++round);
+    EXPECT_FALSE(store().SetFloat("Sensitivity", bad));
+    EXPECT_TRUE(store().SetInt("hp", round));
+    EXPECT_TRUE(save.Commit()) << bad;
+    Log::SetSink(std::move(previous));
+    ASSERT_EQ(warnings.size(), 1u) << bad;
+    EXPECT_NE(warnings[0].find("Sensitivity"), std::string::npos) << warnings[0];
+  }
+  Reopen();
+  EXPECT_EQ(store().GetInt("coin"), 3);
+  EXPECT_EQ(store().GetInt("hp"), 3);
+  EXPECT_EQ(store().GetFloat("Sensitivity"), 0.5f);  // the value saved before stays
+}
+
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
