@@ -44,15 +44,30 @@ class StoreReader {
   std::string String(const std::string& key, std::string_view fallback) const {
     return store_ != nullptr ? store_->GetString(key, fallback) : std::string(fallback);
   }
+  bool Has(const std::string& key) const { return store_ != nullptr && store_->HasKey(key); }
 
  private:
   Preferences* store_;
 };
 
+// Whether the entry at `position` of a map counted by `countKey` is stored. Saves write every
+// position below the count, so a missing one means the count is damaged: reading stops there
+// rather than walking up to a count of billions.
+bool HasEntry(const StoreReader& r, const std::string& countKey, std::int32_t count, const std::string& positionKey,
+              std::int32_t position) {
+  if (r.Has(positionKey)) return true;
+  engine::Log::Warning("Saved " + countKey + " is " + std::to_string(count) + " but entry " +
+                       std::to_string(position) + " is missing; reading " + std::to_string(position) + " entries");
+  return false;
+}
+
 void ReadSkinMap(const StoreReader& r, const std::string& name, std::map<std::int32_t, bool>& map) {
-  const std::int32_t count = r.Int(name + "_Count", 0);
+  const std::string countKey = name + "_Count";
+  const std::int32_t count = r.Int(countKey, 0);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t id = r.Int(Key(name + "_key", i), 0);
+    const std::string positionKey = Key(name + "_key", i);
+    if (!HasEntry(r, countKey, count, positionKey, i)) break;
+    const std::int32_t id = r.Int(positionKey, 0);
     map[id] = r.Bool(Key(name + "_", id), false);
   }
 }
@@ -100,7 +115,9 @@ void ReadFromStore(Preferences* store, SaveData& d) {
   ReadSkinMap(r, "skinRivalUnlockDic", d.skinRivalUnlockDic);
   const std::int32_t songs = r.Int("songInfo_Count", 0);
   for (std::int32_t i = 0; i < songs; ++i) {
-    const std::string id = r.String(Key("songInfo_key", i), "");
+    const std::string positionKey = Key("songInfo_key", i);
+    if (!HasEntry(r, "songInfo_Count", songs, positionKey, i)) break;
+    const std::string id = r.String(positionKey, "");
     SongInfo info;
     info.isPlay = r.Bool(SongKey("songInfo", id, "_isPlay"), false);
     info.isUnlock = r.Bool(SongKey("songInfo", id, "_isUnlock"), false);
@@ -111,7 +128,9 @@ void ReadFromStore(Preferences* store, SaveData& d) {
   }
   const std::int32_t diffs = r.Int("songDiff_Count", 0);
   for (std::int32_t i = 0; i < diffs; ++i) {
-    const std::string id = r.String(Key("songDiff_key", i), "");
+    const std::string positionKey = Key("songDiff_key", i);
+    if (!HasEntry(r, "songDiff_Count", diffs, positionKey, i)) break;
+    const std::string id = r.String(positionKey, "");
     d.songDiff[id] = SongDiff{r.Int(SongKey("songDiff", id, "_DiffValu"), 0)};
   }
 }

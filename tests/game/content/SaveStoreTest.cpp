@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "tests/game/content/LegacyFixture.h"
@@ -170,6 +171,24 @@ TEST_F(SaveStoreTest, AnUndecodableLegacyFileIsMovedAsideAndTheStoreKept) {
   WriteLegacy("garbage");
   DataManager::LoadGameDataFromJson();
   EXPECT_TRUE(std::filesystem::exists(legacyFile().string() + ".broken1"));
+}
+
+TEST_F(SaveStoreTest, ACountBeyondTheStoredEntriesStopsAtTheFirstMissingOne) {
+  store().SetInt("114VersionData", 1);
+  SaveData& d = SaveData::Instance();
+  d.skinUnlockDic = {{2, true}, {5, true}};
+  d.skinShotUnlockDic = {{1, true}};
+  d.songInfo["1002"].isPlay = true;
+  d.songDiff["1002"].DiffValu = 2;
+  DataManager::SaveGameDataToJson();
+  const SaveData saved = d;
+  // A damaged store: counts far beyond the entries that are there, up to the largest there is.
+  for (const std::int32_t count : {1000, std::numeric_limits<std::int32_t>::max()}) {
+    for (const char* key : {"skinUnlockDic_Count", "skinShotUnlockDic_Count", "songInfo_Count", "songDiff_Count"}) {
+      store().SetInt(key, count);
+    }
+    ASSERT_EQ(Reload(), saved) << "count " << count;
+  }
 }
 
 TEST_F(SaveStoreTest, WithoutAStoreTheStateStartsFreshAndSavesAreErrors) {
