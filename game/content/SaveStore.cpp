@@ -19,6 +19,9 @@ using engine::Log::Error;
 using engine::Preferences;
 
 constexpr const char* kSkinResetKey = "114VersionData";
+// Written in the transaction that imports the legacy file: a file still there afterwards (it
+// could not be deleted) is not imported over the progress saved since.
+constexpr const char* kLegacyImportedKey = "legacySaveImported";
 // Far above any real legacy save; a bigger file is not one.
 constexpr std::uintmax_t kMaxLegacyBytes = 16u << 20;
 
@@ -150,6 +153,24 @@ void MoveAside(const std::filesystem::path& file) {
   }
 }
 
+// Deletes an imported legacy file, or failing that renames it so that it is not found again.
+void RemoveImported(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::remove(file, error)) return;
+  const std::string reason = error.message();
+  if (!std::filesystem::exists(file, error)) return;
+  const std::filesystem::path renamed = file.string() + ".imported";
+  if (!std::filesystem::exists(renamed, error)) {
+    std::filesystem::rename(file, renamed, error);
+    if (!error) {
+      engine::Log::Warning("Legacy save file " + file.string() + " could not be deleted (" + reason +
+                           "); renamed to " + renamed.string());
+      return;
+    }
+  }
+  Error("Legacy save file " + file.string() + " could not be deleted: " + reason);
+}
+
 std::optional<SaveData> ReadLegacyFile(const std::filesystem::path& file) {
   std::string reason;
   std::error_code error;
@@ -190,14 +211,13 @@ bool MigrateLegacyFile(const std::filesystem::path& file) {
   store->DeleteAll();
   DataManager::SaveToPlayerPrefs();
   DataManager::Fixed114VersionData();
+  store->SetInt(kLegacyImportedKey, 1);
   if (!migration.Commit()) {
     Error("Legacy save could not be written to the preferences store; the file stays for the next start");
     return true;
   }
-  std::error_code error;
-  std::filesystem::remove(file, error);
-  if (error) Error("Legacy save file " + file.string() + " could not be deleted: " + error.message());
   engine::Log::Info("Legacy save file migrated to the preferences store");
+  RemoveImported(file);
   return true;
 }
 
@@ -206,7 +226,15 @@ bool MigrateLegacyFile(const std::filesystem::path& file) {
 void DataManager::LoadGameDataFromJson() {
   std::error_code error;
   const std::filesystem::path legacy(savePath);
-  if (!savePath.empty() && std::filesystem::is_regular_file(legacy, error) && MigrateLegacyFile(legacy)) return;
+  if (!savePath.empty() && std::filesystem::is_regular_file(legacy, error)) {
+    Preferences* store = Preferences::Current();
+    if (store != nullptr && store->HasKey(kLegacyImportedKey)) {
+      engine::Log::Warning("Legacy save file " + legacy.string() + " was imported already; not importing it again");
+      RemoveImported(legacy);
+    } else if (MigrateLegacyFile(legacy)) {
+      return;
+    }
+  }
   if (Preferences::Current() == nullptr) Error("Preferences store is not open; the player state starts fresh");
   ReadFromStore(Preferences::Current(), SaveData::Instance());
   Fixed114VersionData();

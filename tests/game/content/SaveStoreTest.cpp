@@ -173,6 +173,23 @@ TEST_F(SaveStoreTest, AnUndecodableLegacyFileIsMovedAsideAndTheStoreKept) {
   EXPECT_TRUE(std::filesystem::exists(legacyFile().string() + ".broken1"));
 }
 
+TEST_F(SaveStoreTest, AMigratedLegacyFileThatStaysIsNotImportedAgain) {
+  const std::string file = LegacyFile(R"({"coin": 120, "songInfo": {"1002": {"isPlay": true}}})");
+  WriteLegacy(file);
+  DataManager::LoadGameDataFromJson();
+  ASSERT_EQ(SaveData::Instance().coin, 120);
+  // The file outlived its import (it could not be deleted) and the player went on playing.
+  WriteLegacy(file);
+  SaveData::Instance().coin = 300;
+  SaveData::Instance().songInfo["1003"].isUnlock = true;
+  DataManager::SaveGameDataToJson();
+  const SaveData loaded = Reload();
+  EXPECT_EQ(loaded.coin, 300);
+  EXPECT_TRUE(loaded.songInfo.contains("1003") && loaded.songInfo.at("1003").isUnlock);
+  EXPECT_FALSE(std::filesystem::exists(legacyFile()));  // deleting it was tried again
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SaveStoreTest, ACountBeyondTheStoredEntriesStopsAtTheFirstMissingOne) {
   store().SetInt("114VersionData", 1);
   SaveData& d = SaveData::Instance();
