@@ -25,7 +25,7 @@ void AudioMixer::Mix(float* out, int frames, uint64_t stampTicks) {
     std::lock_guard guard(lock_);
     for (Voice* voice : voices_) MixVoiceLocked(*voice, out, frames, stampTicks);
   }
-  for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(frames) * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  limiter_.Process(out, frames);
 }
 
 void AudioMixer::MixVoiceLocked(Voice& voice, float* out, int frames, uint64_t stampTicks) {

@@ -1,9 +1,11 @@
 #pragma once
-// Our mixer: sums every playing voice into the device's buffer on the audio thread. Voices change
-// under one short lock; mixing allocates nothing.
+// Our mixer: sums every playing voice into the device's buffer on the audio thread and limits the
+// sum on its master bus. Voices change under one short lock; mixing allocates nothing.
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "engine/audio/PeakLimiter.h"
 
 namespace engine {
 
@@ -16,8 +18,8 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  /// Writes `frames` interleaved stereo frames of every playing voice into `out` (overwritten,
-  /// clipped to [-1, 1]) and advances them. `stampTicks` is the device clock at this call.
+  /// Writes `frames` interleaved stereo frames of every playing voice into `out` (overwritten;
+  /// the sum passes the master bus's limiter, so no sample exceeds -1 dBFS) and advances them. `stampTicks` is the device clock at this call.
   /// Called by the device on its thread.
   void Mix(float* out, int frames, uint64_t stampTicks);
 
@@ -41,6 +43,7 @@ class AudioMixer {
   std::vector<Voice*> voices_;
   const AudioDevice* clock_ = nullptr;
   double framesPerTick_ = 0;
+  PeakLimiter limiter_;  // touched only by Mix, on the thread that mixes
 };
 
 }  // namespace engine

@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cmath>
+#include <ctime>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -36,10 +41,18 @@ bool Preferences::Open(const std::filesystem::path& path) {
     return false;
   }
   current_.reset();
-  std::unique_ptr<Preferences> store(new Preferences());
-  if (!store->Init(path)) return false;
-  current_ = std::move(store);
-  return true;
+  // A damaged store is kept aside for inspection and the game goes on with a fresh one, once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<Preferences> store(new Preferences());
+    const Opening result = store->Init(path);
+    if (result == Opening::Ready) {
+      current_ = std::move(store);
+      return true;
+    }
+    store.reset();  // closes the file before it moves
+    if (result == Opening::Failed || attempt > 0 || !KeepAside(path)) return false;
+  }
+  return false;
 }
 
 Preferences* Preferences::Current() { return current_.get(); }
@@ -62,21 +75,29 @@ Preferences::~Preferences() {
   }
 }
 
-bool Preferences::Init(const std::filesystem::path& path) {
+Preferences::Opening Preferences::Init(const std::filesystem::path& path) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     LogFailure("cannot open " + path.string());
-    return false;
+    return Opening::Failed;
   }
-  sqlite3_busy_timeout(db_, 5000);
+  // Before anything touches the file: another process may be creating or writing the same store.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Write-ahead log with a full sync at every commit: a commit that returned is on disk, and a
-  // transaction cut short by a crash is discarded when the store is next opened.
-  if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
-      !Execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-               "value NOT NULL) WITHOUT ROWID")) {
+  // transaction cut short by a crash is discarded when the store is next opened. Switching the
+  // journal and creating the table fail at once, without the busy timeout, when other processes
+  // do the same to a fresh file; they are tried again until those are done.
+  if (!ExecuteRetrying("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+      !ExecuteRetrying("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                       "type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID; COMMIT") ||
+      !PassesQuickCheck()) {
+    if (sqlite3_get_autocommit(db_) == 0) Execute("ROLLBACK");
     Log::Error("Preferences: " + path.string() + " is not a usable store");
-    return false;
+    if (lastError_ != SQLITE_NOTADB && lastError_ != SQLITE_CORRUPT) return Opening::Failed;
+    // What is in the file, and in its log, stays as it is for whoever looks at it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return Opening::Damaged;
   }
   select_ = Prepare("SELECT value FROM prefs WHERE key = ?1 AND type = ?2");
   has_ = Prepare("SELECT 1 FROM prefs WHERE key = ?1");
@@ -84,7 +105,84 @@ bool Preferences::Init(const std::filesystem::path& path) {
   upsertFloat_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 1, ?2)");
   upsertString_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, 2, ?2)");
   delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
-  return select_ && has_ && upsertInt_ && upsertFloat_ && upsertString_ && delete_;
+  const bool prepared = select_ && has_ && upsertInt_ && upsertFloat_ && upsertString_ && delete_;
+  return prepared ? Opening::Ready : Opening::Failed;
+}
+
+bool Preferences::PassesQuickCheck() {
+  sqlite3_stmt* check = nullptr;
+  int result = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  std::string verdict;
+  int rows = 0;
+  while (check != nullptr && (result = sqlite3_step(check)) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(check, 0);
+    if (rows++ == 0 && text != nullptr) verdict = reinterpret_cast<const char*>(text);
+  }
+  sqlite3_finalize(check);
+  if (result != SQLITE_DONE) {
+    lastError_ = result & 0xff;
+    LogFailure("integrity check");
+    return false;
+  }
+  if (rows == 1 && verdict == "ok") return true;
+  lastError_ = SQLITE_CORRUPT;
+  Log::Error("Preferences: the integrity check fails: " + verdict);
+  return false;
+}
+
+bool Preferences::KeepAside(const std::filesystem::path& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // A name that neither a file nor its logs have yet: a second damaged store within the same
+  // second gets a number.
+  const std::string dated = path.string() + ".broken-" + stamp;
+  std::error_code error;
+  const auto taken = [&](const std::string& name) {
+    return std::filesystem::exists(name, error) || std::filesystem::exists(name + "-wal", error) ||
+           std::filesystem::exists(name + "-shm", error);
+  };
+  std::string kept = dated;
+  for (int n = 2; taken(kept); ++n) kept = dated + "." + std::to_string(n);
+  std::filesystem::rename(path, kept, error);
+  if (error) {
+    Log::Error("Preferences: the damaged store " + path.string() + " cannot be moved aside: " + error.message());
+    return false;
+  }
+  // Its logs go with it: left behind, they would be read into the fresh store.
+  for (const char* log : {"-wal", "-shm"}) {
+    const std::string from = path.string() + log;
+    if (!std::filesystem::exists(from, error)) continue;
+    std::filesystem::rename(from, kept + log, error);
+    if (error) std::filesystem::remove(from, error);
+    if (error) {
+      Log::Error("Preferences: " + from + " cannot be moved aside: " + error.message());
+      return false;
+    }
+  }
+  Log::Error("Preferences: the damaged store is kept as " + kept + "; starting with a fresh store");
+  return true;
+}
+
+bool Preferences::ExecuteRetrying(const char* sql) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (int attempt = 0;; ++attempt) {
+    char* message = nullptr;
+    const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (result == SQLITE_OK) return true;
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const int primary = result & 0xff;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+      lastError_ = primary;
+      Log::Error(std::string("Preferences: ") + sql + ": " + (message != nullptr ? message : "failed"));
+      sqlite3_free(message);
+      return false;
+    }
+    sqlite3_free(message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 + attempt, 20)));
+  }
 }
 
 void Preferences::LogFailure(std::string_view what) {
@@ -99,7 +197,9 @@ void Preferences::LogFailure(std::string_view what) {
 
 bool Preferences::Execute(const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (result == SQLITE_OK) return true;
+  lastError_ = result & 0xff;
   Log::Error(std::string("Preferences: ") + sql + ": " + (message != nullptr ? message : "failed"));
   sqlite3_free(message);
   return false;
@@ -170,6 +270,13 @@ bool Preferences::SetInt(std::string_view key, std::int32_t value) {
 }
 
 bool Preferences::SetFloat(std::string_view key, float value) {
+  // SQLite would store NaN as NULL, which the table refuses, spoiling the whole transaction; the
+  // key keeps what it had instead and the rest of the save goes on.
+  if (!std::isfinite(value)) {
+    Log::Warning(std::string("Preferences: \"").append(key).append("\" is not saved: ") +
+                 std::to_string(value) + " is not a finite number");
+    return false;
+  }
   sqlite3_bind_double(upsertFloat_, 2, static_cast<double>(value));
   return Write(upsertFloat_, key);
 }

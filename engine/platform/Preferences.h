@@ -16,7 +16,9 @@ namespace engine {
 class Preferences {
  public:
   /// Opens (creating when missing) the store file at `path` and makes it the current store,
-  /// closing the previous one. False, with an error logged, when the file cannot be used.
+  /// closing the previous one. A file that is not a store or fails its integrity check is moved
+  /// aside, with its logs, as `path`.broken-YYYYMMDD-HHMMSS (an error names it) and a fresh store
+  /// opens in its place. False, with an error logged, when no store can be opened there.
   static bool Open(const std::filesystem::path& path);
   /// The store opened by Open, or nullptr; it lives until Close or the next Open.
   static Preferences* Current();
@@ -31,6 +33,8 @@ class Preferences {
   std::string GetString(std::string_view key, std::string_view fallback = {});
   /// Stores a value under `key`, replacing any value of any type; false (logged) on failure.
   bool SetInt(std::string_view key, std::int32_t value);
+  /// A NaN or infinite value is refused with a warning: false, the key keeps its value, and an
+  /// open transaction can still commit.
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
   /// Whether a value of any type is stored under `key`.
@@ -64,9 +68,16 @@ class Preferences {
 
  private:
   enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+  static constexpr int kBusyTimeoutMs = 5000;
+  enum class Opening { Ready, Damaged, Failed };
   Preferences() = default;
-  bool Init(const std::filesystem::path& path);
+  Opening Init(const std::filesystem::path& path);
+  bool PassesQuickCheck();
+  /// Moves a damaged store and its logs to a dated name no file has; false (logged) when it stays.
+  static bool KeepAside(const std::filesystem::path& path);
   bool Execute(const char* sql);
+  /// Execute, tried again while another connection holds the file, for up to the busy timeout.
+  bool ExecuteRetrying(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   sqlite3_stmt* FindValue(std::string_view key, ValueType type);
   bool Write(sqlite3_stmt* statement, std::string_view key);
@@ -81,6 +92,7 @@ class Preferences {
   sqlite3_stmt* upsertFloat_ = nullptr;
   sqlite3_stmt* upsertString_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  int lastError_ = 0;  ///< primary result code of the last statement that failed
   int depth_ = 0;        ///< open Transaction guards
   bool failed_ = false;  ///< a write inside the open transaction failed
 

@@ -19,6 +19,9 @@ using engine::Log::Error;
 using engine::Preferences;
 
 constexpr const char* kSkinResetKey = "114VersionData";
+// Written in the transaction that imports the legacy file: a file still there afterwards (it
+// could not be deleted) is not imported over the progress saved since.
+constexpr const char* kLegacyImportedKey = "legacySaveImported";
 // Far above any real legacy save; a bigger file is not one.
 constexpr std::uintmax_t kMaxLegacyBytes = 16u << 20;
 
@@ -44,15 +47,30 @@ class StoreReader {
   std::string String(const std::string& key, std::string_view fallback) const {
     return store_ != nullptr ? store_->GetString(key, fallback) : std::string(fallback);
   }
+  bool Has(const std::string& key) const { return store_ != nullptr && store_->HasKey(key); }
 
  private:
   Preferences* store_;
 };
 
+// Whether the entry at `position` of a map counted by `countKey` is stored. Saves write every
+// position below the count, so a missing one means the count is damaged: reading stops there
+// rather than walking up to a count of billions.
+bool HasEntry(const StoreReader& r, const std::string& countKey, std::int32_t count, const std::string& positionKey,
+              std::int32_t position) {
+  if (r.Has(positionKey)) return true;
+  engine::Log::Warning("Saved " + countKey + " is " + std::to_string(count) + " but entry " +
+                       std::to_string(position) + " is missing; reading " + std::to_string(position) + " entries");
+  return false;
+}
+
 void ReadSkinMap(const StoreReader& r, const std::string& name, std::map<std::int32_t, bool>& map) {
-  const std::int32_t count = r.Int(name + "_Count", 0);
+  const std::string countKey = name + "_Count";
+  const std::int32_t count = r.Int(countKey, 0);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t id = r.Int(Key(name + "_key", i), 0);
+    const std::string positionKey = Key(name + "_key", i);
+    if (!HasEntry(r, countKey, count, positionKey, i)) break;
+    const std::int32_t id = r.Int(positionKey, 0);
     map[id] = r.Bool(Key(name + "_", id), false);
   }
 }
@@ -100,7 +118,9 @@ void ReadFromStore(Preferences* store, SaveData& d) {
   ReadSkinMap(r, "skinRivalUnlockDic", d.skinRivalUnlockDic);
   const std::int32_t songs = r.Int("songInfo_Count", 0);
   for (std::int32_t i = 0; i < songs; ++i) {
-    const std::string id = r.String(Key("songInfo_key", i), "");
+    const std::string positionKey = Key("songInfo_key", i);
+    if (!HasEntry(r, "songInfo_Count", songs, positionKey, i)) break;
+    const std::string id = r.String(positionKey, "");
     SongInfo info;
     info.isPlay = r.Bool(SongKey("songInfo", id, "_isPlay"), false);
     info.isUnlock = r.Bool(SongKey("songInfo", id, "_isUnlock"), false);
@@ -111,7 +131,9 @@ void ReadFromStore(Preferences* store, SaveData& d) {
   }
   const std::int32_t diffs = r.Int("songDiff_Count", 0);
   for (std::int32_t i = 0; i < diffs; ++i) {
-    const std::string id = r.String(Key("songDiff_key", i), "");
+    const std::string positionKey = Key("songDiff_key", i);
+    if (!HasEntry(r, "songDiff_Count", diffs, positionKey, i)) break;
+    const std::string id = r.String(positionKey, "");
     d.songDiff[id] = SongDiff{r.Int(SongKey("songDiff", id, "_DiffValu"), 0)};
   }
 }
@@ -129,6 +151,24 @@ void MoveAside(const std::filesystem::path& file) {
   } else {
     Error("Legacy save file moved aside to " + target.string());
   }
+}
+
+// Deletes an imported legacy file, or failing that renames it so that it is not found again.
+void RemoveImported(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::remove(file, error)) return;
+  const std::string reason = error.message();
+  if (!std::filesystem::exists(file, error)) return;
+  const std::filesystem::path renamed = file.string() + ".imported";
+  if (!std::filesystem::exists(renamed, error)) {
+    std::filesystem::rename(file, renamed, error);
+    if (!error) {
+      engine::Log::Warning("Legacy save file " + file.string() + " could not be deleted (" + reason +
+                           "); renamed to " + renamed.string());
+      return;
+    }
+  }
+  Error("Legacy save file " + file.string() + " could not be deleted: " + reason);
 }
 
 std::optional<SaveData> ReadLegacyFile(const std::filesystem::path& file) {
@@ -171,14 +211,13 @@ bool MigrateLegacyFile(const std::filesystem::path& file) {
   store->DeleteAll();
   DataManager::SaveToPlayerPrefs();
   DataManager::Fixed114VersionData();
+  store->SetInt(kLegacyImportedKey, 1);
   if (!migration.Commit()) {
     Error("Legacy save could not be written to the preferences store; the file stays for the next start");
     return true;
   }
-  std::error_code error;
-  std::filesystem::remove(file, error);
-  if (error) Error("Legacy save file " + file.string() + " could not be deleted: " + error.message());
   engine::Log::Info("Legacy save file migrated to the preferences store");
+  RemoveImported(file);
   return true;
 }
 
@@ -187,7 +226,15 @@ bool MigrateLegacyFile(const std::filesystem::path& file) {
 void DataManager::LoadGameDataFromJson() {
   std::error_code error;
   const std::filesystem::path legacy(savePath);
-  if (!savePath.empty() && std::filesystem::is_regular_file(legacy, error) && MigrateLegacyFile(legacy)) return;
+  if (!savePath.empty() && std::filesystem::is_regular_file(legacy, error)) {
+    Preferences* store = Preferences::Current();
+    if (store != nullptr && store->HasKey(kLegacyImportedKey)) {
+      engine::Log::Warning("Legacy save file " + legacy.string() + " was imported already; not importing it again");
+      RemoveImported(legacy);
+    } else if (MigrateLegacyFile(legacy)) {
+      return;
+    }
+  }
   if (Preferences::Current() == nullptr) Error("Preferences store is not open; the player state starts fresh");
   ReadFromStore(Preferences::Current(), SaveData::Instance());
   Fixed114VersionData();

@@ -231,9 +231,9 @@ TEST_F(VoiceBetweenMixes, MixSumsPlayingVoicesWithTheirVolumeAndClips) {
   a.SetVolume(2.0f);  // clamped to 1: 0.4 + 0.3
   MixAt(480);
   EXPECT_FLOAT_EQ(buffer[1], 0.7f);
-  idle.Play();  // 0.4 + 0.3 + 0.9 clips at full scale
+  idle.Play();  // 0.4 + 0.3 + 0.9 is held at -1 dBFS
   MixAt(960);
-  EXPECT_FLOAT_EQ(buffer[0], 1.0f);
+  EXPECT_FLOAT_EQ(buffer[0], PeakLimiter::kCeiling);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "tests/game/content/LegacyFixture.h"
@@ -170,6 +171,41 @@ TEST_F(SaveStoreTest, AnUndecodableLegacyFileIsMovedAsideAndTheStoreKept) {
   WriteLegacy("garbage");
   DataManager::LoadGameDataFromJson();
   EXPECT_TRUE(std::filesystem::exists(legacyFile().string() + ".broken1"));
+}
+
+TEST_F(SaveStoreTest, AMigratedLegacyFileThatStaysIsNotImportedAgain) {
+  const std::string file = LegacyFile(R"({"coin": 120, "songInfo": {"1002": {"isPlay": true}}})");
+  WriteLegacy(file);
+  DataManager::LoadGameDataFromJson();
+  ASSERT_EQ(SaveData::Instance().coin, 120);
+  // The file outlived its import (it could not be deleted) and the player went on playing.
+  WriteLegacy(file);
+  SaveData::Instance().coin = 300;
+  SaveData::Instance().songInfo["1003"].isUnlock = true;
+  DataManager::SaveGameDataToJson();
+  const SaveData loaded = Reload();
+  EXPECT_EQ(loaded.coin, 300);
+  EXPECT_TRUE(loaded.songInfo.contains("1003") && loaded.songInfo.at("1003").isUnlock);
+  EXPECT_FALSE(std::filesystem::exists(legacyFile()));  // deleting it was tried again
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveStoreTest, ACountBeyondTheStoredEntriesStopsAtTheFirstMissingOne) {
+  store().SetInt("114VersionData", 1);
+  SaveData& d = SaveData::Instance();
+  d.skinUnlockDic = {{2, true}, {5, true}};
+  d.skinShotUnlockDic = {{1, true}};
+  d.songInfo["1002"].isPlay = true;
+  d.songDiff["1002"].DiffValu = 2;
+  DataManager::SaveGameDataToJson();
+  const SaveData saved = d;
+  // A damaged store: counts far beyond the entries that are there, up to the largest there is.
+  for (const std::int32_t count : {1000, std::numeric_limits<std::int32_t>::max()}) {
+    for (const char* key : {"skinUnlockDic_Count", "skinShotUnlockDic_Count", "songInfo_Count", "songDiff_Count"}) {
+      store().SetInt(key, count);
+    }
+    ASSERT_EQ(Reload(), saved) << "count " << count;
+  }
 }
 
 TEST_F(SaveStoreTest, WithoutAStoreTheStateStartsFreshAndSavesAreErrors) {
