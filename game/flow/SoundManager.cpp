@@ -1,6 +1,7 @@
 #include "game/content/SongRules.h"
 #include "game/flow/SoundManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
@@ -45,7 +46,9 @@ void SoundManager::Awake() {
   });
   EventManager<GameSceneEvent, NoteObj*>::AddListener(
       GameSceneEvent::MissBack, this, [this](engine::Component*, NoteObj* const& note) {
-        if (note) SetSongTime(note->Note_Reach / 1000.0);
+        // Back to the moment the note was due for this calibration, the moment the note field
+        // returns to, so the note is on the line inside its hit window when play resumes.
+        if (note) SetSongTime(std::max(0.0, (note->Note_Reach + BigBox::CaliBrateValue) / 1000.0));
       });
 }
 

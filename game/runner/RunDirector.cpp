@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/SoundManager.h"
+#include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/SightControl.h"
 #include "game/play/TouchControl.h"
@@ -156,7 +157,11 @@ void RunDirector::ClosePause() {
   if (SightControl* right = TouchControl_1::Instance.Get()) right->isTouching = false;
 
   engine::Time::SetTimeScale(1);
-  if (!GameManager::Instance().LoginVideo && SoundManager::instance) SoundManager::instance->ResumeBgSound();
+  // A tutorial miss holds the music, with the note field, until its tip is dragged: the music must
+  // not run on under a field that stands still.
+  const bool heldByTutorial = SoundManager::IsPlaying && !BigBox::ISMOVE;
+  if (!GameManager::Instance().LoginVideo && !heldByTutorial && SoundManager::instance)
+    SoundManager::instance->ResumeBgSound();
   if (IsTutorial(runner_->song()->SongID) && pauseCount_ <= 1) {
     SceneBus::PostNotification(GameSceneEvent::LoginNote, this);
     EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, this);

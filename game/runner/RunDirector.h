@@ -18,8 +18,8 @@ class RunDirector : public engine::Component {
 
   /// Opens the pause stand-in: time scale 0, both tracks paused.
   void OpenPause();
-  /// Closes it: time scale 1, the music resumed (unless a defeat clip plays); the tutorial's first
-  /// showing then starts the countdown.
+  /// Closes it: time scale 1, the music resumed (unless a defeat clip plays or a tutorial miss
+  /// holds it for its tip); the tutorial's first showing then starts the countdown.
   void ClosePause();
   bool pauseOpen() const { return pauseOpen_; }
   /// Times the pause stand-in was shown in this run of the program.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
 #include "game/content/DataManager.h"
 #include "game/runner/Autoplay.h"
@@ -59,6 +60,13 @@ inline std::vector<TraceLine> ParseTrace(const std::string& text) {
     lines.push_back(std::move(t));
   }
   return lines;
+}
+
+/// Presses the UI at a screen point as a finger would (down and up in one frame), optionally dragging.
+inline void Touch(engine::Vec2 at, float drag = 0) {
+  engine::Input::InjectPointerDown(0, at);
+  if (drag != 0) engine::Input::InjectPointerMove(0, {at.x + drag, at.y});
+  engine::Input::InjectPointerUp(0, {at.x + drag, at.y});
 }
 
 class PlayRun : public testing::Test {

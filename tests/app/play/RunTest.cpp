@@ -256,13 +256,6 @@ TEST_F(PlayRun, AHoldLetGoEndsWithoutAMiss) {
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
 }
 
-// Presses the UI at a screen point as a finger would (down and up in one frame), optionally dragging.
-void Touch(engine::Vec2 at, float drag = 0) {
-  engine::Input::InjectPointerDown(0, at);
-  if (drag != 0) engine::Input::InjectPointerMove(0, {at.x + drag, at.y});
-  engine::Input::InjectPointerUp(0, {at.x + drag, at.y});
-}
-
 bool Has(const std::vector<TraceLine>& lines, std::string_view event) {
   return std::any_of(lines.begin(), lines.end(), [&](const TraceLine& t) { return t.event == event; });
 }
