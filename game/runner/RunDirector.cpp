@@ -169,9 +169,10 @@ void RunDirector::ClosePause() {
   }
 }
 
-void RunDirector::OnApplicationPause(bool paused) {
-  // Back from the background during a run: the pause panel opens.
-  if (!paused && GameConfig::LoginNote && !refusing_ && !runner_->over()) OpenPause();
+void RunDirector::OnApplicationPause(bool) {
+  // Away from the window during a run the pause panel opens, and back it is still open (it opens
+  // then if it was not), so the run waits for the player's touch or key.
+  if (GameConfig::LoginNote && !refusing_ && !runner_->over()) OpenPause();
 }
 
 void RunDirector::OnOverGame(const GameDataUI* record) {

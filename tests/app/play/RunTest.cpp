@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
@@ -363,6 +364,33 @@ TEST_F(PlayRun, APauseFreezesTheCountdownAndTheSongClock) {
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
   EXPECT_EQ(runner_->record()->Bad_num, 0);
+}
+
+// Losing the window's focus pauses the run as the pause panel does, and coming back leaves it
+// paused until the player plays on: no note passes while the player is away.
+TEST_F(PlayRun, LosingFocusPausesTheRunUntilThePlayerPlaysOn) {
+  Start(Options("1002", true));
+  ASSERT_TRUE(StepUntil([] { return SoundManager::SongTimeMs() >= 15000; }));
+  engine::Engine::SetApplicationPaused(true);
+  runner_->Step();
+  ASSERT_TRUE(runner_->paused());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  const double heldAt = SoundManager::SongTimeMs();
+  for (int i = 0; i < 600; ++i) runner_->Step();
+  EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);
+
+  engine::Engine::SetApplicationPaused(false);
+  for (int i = 0; i < 120; ++i) runner_->Step();
+  EXPECT_TRUE(runner_->paused());
+  EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);
+  engine::Input::InjectKeyPress("Return");
+  runner_->Step();
+  runner_->Step();
+  EXPECT_FALSE(runner_->paused());
+  EXPECT_GT(SoundManager::SongTimeMs(), heldAt);
+  ASSERT_TRUE(PlayToTheEnd());
+  EXPECT_TRUE(Trace(kMiss).empty());
+  EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
 }
 
 // A built-in test song of the glyph kind (catalogue entry 1004, the daybreak track) whose chart
