@@ -8,6 +8,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
@@ -85,7 +86,16 @@ void RunDirector::OnDestroy() {
   GameDataUI::OpenPausePanel = nullptr;
 }
 
-void RunDirector::Start() { StartRoutine(StartRun()); }
+void RunDirector::Start() {
+  // The tutorial's skip control ends the run at once, as the display ends any run.
+  if (GameDataUI* display = Display())
+    if (engine::GameObject* skip = display->skipobj.Get())
+      if (auto* button = skip->GetComponent<engine::Button>())
+        button->onClick.AddListener([] {
+          if (GameDataUI* shown = current ? current->Display() : nullptr) shown->OverGameBtn();
+        });
+  StartRoutine(StartRun());
+}
 
 // The loading panel's stage step for a built-in song, then its final wait.
 engine::Routine RunDirector::StartRun() {

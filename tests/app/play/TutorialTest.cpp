@@ -95,5 +95,22 @@ TEST_F(TutorialRun, APauseDuringTheMissWobbleKeepsTheMusicForTheTip) {
   ExpectPlayedThrough();
 }
 
+// The skip control shown during the tutorial ends it at once with the tutorial's record.
+TEST_F(TutorialRun, TheSkipControlEndsTheRunWithTheTutorialsRecord) {
+  PlayOptions o = Options("1001");
+  o.inputFile = WriteFile("skip.input", "0 key Return\n3000 tap GameDataUI/Skip\n").string();
+  Start(o);
+  ASSERT_TRUE(PlayToTheEnd({}, 1200));
+  const auto over = Trace("GameSceneEvent.OverGame");
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_GE(over[0].songMs, 3000);
+  EXPECT_LT(over[0].songMs, 3100);
+  const ResultsRecord& r = *runner_->record();
+  EXPECT_EQ(r.Songname, "tutorial");
+  EXPECT_EQ(r.stars, 0);
+  EXPECT_EQ(r.Gold_num, 0);
+  EXPECT_EQ(r.Perfect_num + r.Good_num + r.Bad_num, 0);
+}
+
 }  // namespace
 }  // namespace game::test
