@@ -250,6 +250,8 @@ void Input::BeginFrame() {
   s.taking.clear();
 }
 
+bool Input::IsKeyName(std::string_view name) { return KeyFromName(name) != SDLK_UNKNOWN; }
+
 bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(KeyFromName(name)); }
 bool Input::GetKey(std::string_view name) { return GetKey(KeyFromName(name)); }
 bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(KeyFromName(name)); }

@@ -66,6 +66,8 @@ class Input {
   static void InjectPointerDown(int pointerId, Vec2 screen);
   static void InjectPointerMove(int pointerId, Vec2 screen);
   static void InjectPointerUp(int pointerId, Vec2 screen);
+  /// True when `name` is a key's SDL name (the names the Get and Inject functions take).
+  static bool IsKeyName(std::string_view name);
   /// Keys by SDL key name; false (and nothing queued) for an unknown name.
   static bool InjectKeyDown(std::string_view name);
   static bool InjectKeyUp(std::string_view name);

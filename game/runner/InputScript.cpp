@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/platform/Input.h"
 
 namespace game {
 namespace {
@@ -65,6 +68,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       action.verb = verb == "tap" ? InputAction::Verb::Tap : InputAction::Verb::Key;
       action.text = Trim(rest);  // key names may hold spaces ("Left Shift")
       if (action.text.empty()) return fail(std::string(verb) + (verb == "tap" ? " needs a path" : " needs a key name"));
+      if (action.verb == InputAction::Verb::Key && !engine::Input::IsKeyName(action.text))
+        return fail("unknown key '" + action.text + "' (SDL key names, as Space, Return, Left Shift)");
     } else {
       return fail("unknown verb '" + std::string(verb) + "' (move, tap or key)");
     }
@@ -74,6 +79,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) {
+    error = "'" + file + "' is a directory, not a script";
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot read '" + file + "'";

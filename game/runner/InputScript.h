@@ -23,10 +23,10 @@ struct InputAction {
 
 class InputScript {
  public:
-  /// Reads a script; blank lines and lines starting with '#' are skipped. On a malformed line,
-  /// nothing and `error` = "line N: why".
+  /// Reads a script; blank lines and lines starting with '#' are skipped. On a malformed line (a
+  /// key name SDL does not know among them), nothing and `error` = "line N: why".
   static std::optional<InputScript> Parse(std::string_view text, std::string& error);
-  /// Reads the script in `file`; an unreadable file is an error too.
+  /// Reads the script in `file`; a file that cannot be read, or a directory, is an error too.
   static std::optional<InputScript> Load(const std::string& file, std::string& error);
 
   InputScript() = default;

@@ -67,12 +67,27 @@ TEST_F(PlayCommand, HeadlessAutoplayPrintsTheRecordAloneAndWritesTraceAndScreens
 
 TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
   WriteFile("bad.input", "100 jump\n");
-  for (const std::string& args : std::vector<std::string>{"--headless --song 9999", "--headless --song tutorial", "--headless --bogus",
-                                 "--headless --difficulty extreme", "--headless --input " + (dir_ / "nothing").string(),
-                                 "--headless --input " + (dir_ / "bad.input").string(), "--headless --set nokey"}) {
-    EXPECT_EQ(Run(args), 1) << args;
-    EXPECT_TRUE(out_.empty()) << args << ": " << out_;
-    EXPECT_FALSE(err_.empty()) << args;
+  WriteFile("badkey.input", "0 key Return\n100 key Enter\n");
+  fs::create_directory(dir_ / "scripts");
+  struct Case {
+    std::string args;
+    std::string says;  // in the message on standard error
+  };
+  const std::vector<Case> cases = {
+      {"--headless --song 9999", "unknown song"},
+      {"--headless --song tutorial", "unknown song"},
+      {"--headless --bogus", "unknown argument"},
+      {"--headless --difficulty extreme", "--difficulty"},
+      {"--headless --input " + (dir_ / "nothing").string(), "cannot read"},
+      {"--headless --input " + (dir_ / "bad.input").string(), "line 1: unknown verb 'jump'"},
+      {"--headless --input " + (dir_ / "badkey.input").string(), "line 2: unknown key 'Enter'"},
+      {"--headless --input " + (dir_ / "scripts").string(), "is a directory"},
+      {"--headless --set nokey", "--set"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.args;
+    EXPECT_TRUE(out_.empty()) << c.args << ": " << out_;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
   }
 }
 

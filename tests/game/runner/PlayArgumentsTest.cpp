@@ -96,6 +96,7 @@ TEST(InputScript, NamesTheLineOfAMalformedAction) {
       {"10 move left 3 4", "line 1: move takes a side and an x only"},
       {"10 tap", "line 1: tap needs a path"},
       {"10 key   ", "line 1: key needs a key name"},
+      {"1 key Space\n10 key Spacebar", "line 2: unknown key 'Spacebar' (SDL key names, as Space, Return, Left Shift)"},
   };
   for (const auto& [text, message] : cases) {
     std::string error;
