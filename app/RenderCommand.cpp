@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::string_view kUsage = "PREFAB [--bundle FILE] [--size WxH] --out FILE.png";
 constexpr int kMaxSide = 8192;
+constexpr int kOutputNotWritten = 4;  // as `vantu play`
 
 struct RenderArguments {
   std::string prefab;
@@ -128,7 +129,7 @@ int Render(const RenderArguments& args) {
   if (bundle) bundle->Unload(true);
   if (!saved) {
     std::cerr << "vantu render: cannot write " << args.out << "\n";
-    return 3;
+    return kOutputNotWritten;
   }
   std::cout << args.out << " " << args.width << "x" << args.height << "\n";
   return 0;

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
@@ -44,8 +47,48 @@ Color32 OffscreenRenderer::ReadPixel(int x, int y) const {
 }
 
 bool OffscreenRenderer::SavePng(const std::string& file) const {
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+  // Encoded in memory first and then written with every step checked, so a full disk or a path
+  // that cannot be written fails here rather than leaving a cut-off file behind a success.
+  std::vector<std::uint8_t> png;
+  SDL_RWops* memory = SDL_AllocRW();
+  if (memory == nullptr) {
+    Log::Warning("Failed to save screenshot: " + file + " (" + SDL_GetError() + ")");
+    return false;
+  }
+  memory->type = SDL_RWOPS_UNKNOWN;
+  memory->hidden.unknown.data1 = &png;
+  memory->size = [](SDL_RWops* rw) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size());
+  };
+  memory->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    // Written strictly in order: only asking where the end is can be answered.
+    if (offset != 0 || whence == RW_SEEK_SET) return SDL_SetError("the PNG buffer only appends");
+    return rw->size(rw);
+  };
+  memory->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  memory->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size * count);
+    return count;
+  };
+  memory->close = [](SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface_, memory, 1) != 0) {
     Log::Warning("Failed to save screenshot: " + file + " (" + IMG_GetError() + ")");
+    return false;
+  }
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) {
+    Log::Warning("Failed to save screenshot: " + file + " (" + std::strerror(errno) + ")");
+    return false;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
+  const int writeError = errno;
+  if (std::fclose(out) != 0 || !written) {
+    Log::Warning("Failed to save screenshot: " + file + " (" + std::strerror(written ? errno : writeError) + ")");
     return false;
   }
   return true;

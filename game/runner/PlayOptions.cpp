@@ -82,6 +82,8 @@ PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) {
       return Wrong("unknown argument '" + std::string(arg) + "'");
     }
   }
+  // Screenshots are drawn into the headless run's off-screen surface; the window has none.
+  if (!o.headless && !o.screenshots.empty()) return Wrong("--screenshot-at needs --headless");
   return {std::move(o), {}};
 }
 

@@ -90,7 +90,7 @@ int PlayRunner::StartUp() {
     traceFile_ = std::fopen(options_.traceFile.c_str(), "wb");
     if (!traceFile_) {
       Error("vantu play: cannot write the trace file '" + options_.traceFile + "'");
-      return kWrongArguments;
+      return kOutputNotWritten;
     }
   }
   std::sort(options_.screenshots.begin(), options_.screenshots.end(),
@@ -222,10 +222,10 @@ int PlayRunner::RunHeadless() {
     } else if (now - lastMove > kStallSeconds) {
       engine::Log::Error("vantu play: the run stands still at song time " + std::to_string(song / 1000) +
                          " s (waiting for input that never came?)");
-      return kWrongArguments;
+      return FinishOutputs(kWrongArguments);
     }
   }
-  return failure_;
+  return FinishOutputs(failure_);
 }
 
 int PlayRunner::RunWindow() {
@@ -237,7 +237,29 @@ int PlayRunner::RunWindow() {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
     if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
   }
-  return failure_;
+  return FinishOutputs(failure_);
+}
+
+int PlayRunner::FinishOutputs(int status) {
+  RunTrace::End();
+  if (traceFile_) {
+    const bool written = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
+    if (std::fclose(traceFile_) != 0 || !written) {
+      engine::Log::Error("vantu play: cannot write the trace file '" + options_.traceFile + "'");
+      outputFailed_ = true;
+    }
+    traceFile_ = nullptr;
+  }
+  // A run that ended early (a defeat, a stall) may never reach a screenshot's time; any untaken
+  // screenshot is an output not written.
+  for (std::size_t i = nextShot_; i < options_.screenshots.size(); ++i) {
+    const ScreenshotRequest& shot = options_.screenshots[i];
+    engine::Log::Error("vantu play: no frame reached song time " + std::to_string(shot.songSeconds) +
+                       " s, so the screenshot '" + shot.file + "' was not taken");
+    outputFailed_ = true;
+  }
+  nextShot_ = options_.screenshots.size();
+  return status == kPlayed && outputFailed_ ? kOutputNotWritten : status;
 }
 
 void PlayRunner::RunInput() {
@@ -337,7 +359,12 @@ void PlayRunner::AfterRender() {
          (shotArmed_ || drawEveryFrame_) &&
          SoundManager::SongTimeMs() >= options_.screenshots[nextShot_].songSeconds * 1000) {
     const ScreenshotRequest& shot = options_.screenshots[nextShot_++];
-    if (offscreen_->SavePng(shot.file)) engine::Log::Info("vantu play: screenshot " + shot.file);
+    if (offscreen_->SavePng(shot.file)) {
+      engine::Log::Info("vantu play: screenshot " + shot.file);
+    } else {
+      engine::Log::Error("vantu play: cannot write the screenshot '" + shot.file + "'");
+      outputFailed_ = true;
+    }
   }
   if (shotArmed_ && !drawEveryFrame_) engine::Renderer::SetTarget(nullptr);
   shotArmed_ = false;
@@ -347,6 +374,10 @@ void PlayRunner::OnRecord(const ResultsRecord& record) {
   if (record_) return;
   record_ = record;
   std::cout << record.ToJson() << std::endl;
+  if (!std::cout) {
+    engine::Log::Error("vantu play: cannot write the results record to standard output");
+    outputFailed_ = true;
+  }
 }
 
 }  // namespace game

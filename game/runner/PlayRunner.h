@@ -27,8 +27,9 @@ class RunDirector;
 
 class PlayRunner {
  public:
-  /// Exit statuses of `vantu play`.
-  static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2;
+  /// Exit statuses of `vantu play`. kOutputNotWritten: the run was played but the record, the
+  /// trace or a screenshot could not be written, or a screenshot's song time was never reached.
+  static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2, kOutputNotWritten = 4;
   /// Seconds of frame time without the song clock moving after which a headless run gives up.
   static constexpr double kStallSeconds = 120;
 
@@ -46,9 +47,11 @@ class PlayRunner {
   /// singletons, the song and its chart, then the game scene. Returns kPlayed or the exit status.
   int Start();
   /// Headless: frames until the record is out (kPlayed) or the run stalls (kWrongArguments: a
-  /// script that never closes a start screen, for one). Needs Start.
+  /// script that never closes a start screen, for one); then the outputs are closed and checked
+  /// (kOutputNotWritten). Needs Start.
   int RunHeadless();
-  /// Window: frames until the window closes or a key is pressed on the results. Needs Start.
+  /// Window: frames until the window closes or a key is pressed on the results; then the outputs
+  /// are checked as headless. Needs Start.
   int RunWindow();
   /// One frame (headless tests drive the run with it).
   void Step();
@@ -77,6 +80,7 @@ class PlayRunner {
   void BeforeRender();             // Input phase: arms a screenshot for this frame
   void AfterRender();              // EndOfFrame: saves it
   void OnRecord(const ResultsRecord& record);
+  int FinishOutputs(int status);   // closes the trace; kOutputNotWritten when an output failed
   void TapScreen();
 
   PlayOptions options_;
@@ -94,6 +98,7 @@ class PlayRunner {
   std::size_t nextShot_ = 0;
   int systems_[3] = {0, 0, 0};
   int failure_ = kPlayed;  // a failure found during the run (an unreadable chart at InitGame)
+  bool outputFailed_ = false;  // the record or a screenshot could not be written
   RunDirector* director_ = nullptr;
 };
 

@@ -28,12 +28,19 @@ class PlayCommand : public PlayRun {
     PlayRun::SetUp();
     if (!fs::exists(vantu_)) GTEST_SKIP() << "vantu is not built: " << vantu_;
   }
-  // Runs `vantu play <args>` with a fresh data directory; keeps what it wrote.
-  int Run(const std::string& args) {
-    const std::string command = vantu_.string() + " play --data-dir " + (dir_ / "data").string() + " " + args +
-                                " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+  // Runs `vantu play <args>` with a fresh data directory; keeps what it wrote. Standard output goes
+  // to `out` when given.
+  int Run(const std::string& args, const fs::path& out = {}) {
+    return Vantu("play --data-dir " + (dir_ / "data").string() + " " + args, out);
+  }
+  // Runs `vantu <args>`.
+  int Vantu(const std::string& args, const fs::path& out = {}) {
+    const fs::path kept = dir_ / "out";
+    fs::remove(kept);
+    const std::string command = vantu_.string() + " " + args + " >" + (out.empty() ? kept : out).string() + " 2>" +
+                                (dir_ / "err").string();
     const int status = std::system(command.c_str());
-    out_ = Slurp(dir_ / "out");
+    out_ = Slurp(kept);
     err_ = Slurp(dir_ / "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -89,6 +96,37 @@ TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
     EXPECT_TRUE(out_.empty()) << c.args << ": " << out_;
     EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
   }
+}
+
+// An output that cannot be written, on a full disk or at a path that cannot be written, and a
+// screenshot whose time the run never reaches, end a played run with status 4 and say which.
+TEST_F(PlayCommand, OutputsThatCannotBeWrittenExitWithFour) {
+  const std::string endAtOnce = "--headless --song 1002 --dev --input " + WriteFile("end.input", "0 key Escape\n").string();
+  const std::string nowhere = (dir_ / "missing" / "dir").string();
+  struct Case {
+    std::string args;
+    fs::path out;      // standard output, when not the kept file
+    std::string says;  // in the message on standard error
+  };
+  const std::vector<Case> cases = {
+      {endAtOnce, "/dev/full", "results record"},
+      {endAtOnce + " --trace /dev/full", {}, "trace file '/dev/full'"},
+      {endAtOnce + " --trace " + nowhere + "/run.trace", {}, "trace file"},
+      {endAtOnce + " --screenshot-at 0:/dev/full", {}, "screenshot '/dev/full'"},
+      {endAtOnce + " --screenshot-at 0:" + nowhere + "/shot.png", {}, "screenshot '" + nowhere + "/shot.png'"},
+      {"--headless --song 1002 --autoplay --screenshot-at 9999:" + (dir_ / "late.png").string(), {},
+       "was not taken"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args, c.out), 4) << c.args << ": " << err_;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "late.png"));
+
+  EXPECT_EQ(Vantu("render Prefabs/hud/Sights --size 108x192 --out /dev/full"), 4) << err_;
+  EXPECT_EQ(Vantu("render Prefabs/hud/Sights --size 108x192 --out " + nowhere + "/sights.png"), 4) << err_;
+  EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
+  EXPECT_EQ(Vantu("render Prefabs/hud/Sights --size 108x192 --out " + (dir_ / "sights.png").string()), 0) << err_;
 }
 
 // The window plays the same run on SDL's dummy video and audio drivers: here the development key

@@ -51,9 +51,10 @@ TEST(PlayOptions, RefusesMalformedArguments) {
       {"--size", "720"},
       {"--size", "0x100"},
       {"--size", "10x10x10"},
-      {"--screenshot-at", "later:a.png"},
-      {"--screenshot-at", "-1:a.png"},
-      {"--screenshot-at", "5:"},
+      {"--headless", "--screenshot-at", "later:a.png"},
+      {"--headless", "--screenshot-at", "-1:a.png"},
+      {"--headless", "--screenshot-at", "5:"},
+      {"--screenshot-at", "5:a.png"},  // the window takes no screenshots
       {"--fps", "0"},
       {"--fps", "sixty"},
       {"--set", "novalue"},
@@ -63,8 +64,8 @@ TEST(PlayOptions, RefusesMalformedArguments) {
   };
   for (const auto& args : wrong) {
     const auto r = Parse(args);
-    EXPECT_FALSE(r.options) << args[0];
-    EXPECT_FALSE(r.error.empty()) << args[0];
+    EXPECT_FALSE(r.options) << args.back();
+    EXPECT_FALSE(r.error.empty()) << args.back();
   }
 }
 
