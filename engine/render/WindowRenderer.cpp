@@ -3,15 +3,33 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 
+namespace {
+
+// SDL falls back to video drivers that show nothing ("offscreen" when no display answers); a
+// window on one of them is a display only when the driver was asked for by name.
+bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+}  // namespace
+
 std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Failed to start video: ") + SDL_GetError());
+    return nullptr;
+  }
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, or the variable SDL_VIDEODRIVER
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked == nullptr || *asked == '\0') && driver != nullptr && ShowsNothing(driver)) {
+    Log::Error(std::string("No display to open a window on (SDL fell back to its \"") + driver +
+               "\" video driver): set DISPLAY or WAYLAND_DISPLAY, or name a driver in SDL_VIDEODRIVER");
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -15,7 +15,8 @@ class WindowRenderer : public RenderTarget {
  public:
   /// Opens a window of `width` x `height` (screen coordinates) with an accelerated renderer, or
   /// the software one where none is available. Starts SDL's video subsystem when needed.
-  /// Nothing (and an error line) without a display.
+  /// Nothing (and an error line) without a display: when SDL falls back to a driver that shows
+  /// nothing ("offscreen", "dummy") that SDL_VIDEODRIVER did not name.
   static std::unique_ptr<WindowRenderer> Create(const std::string& title, int width = 540, int height = 960);
   ~WindowRenderer() override;
 

@@ -33,12 +33,12 @@ class PlayCommand : public PlayRun {
   int Run(const std::string& args, const fs::path& out = {}) {
     return Vantu("play --data-dir " + (dir_ / "data").string() + " " + args, out);
   }
-  // Runs `vantu <args>`.
-  int Vantu(const std::string& args, const fs::path& out = {}) {
+  // Runs `vantu <args>`, or the command line `args` as it is when `vantu` is false.
+  int Vantu(const std::string& args, const fs::path& out = {}, bool vantu = true) {
     const fs::path kept = dir_ / "out";
     fs::remove(kept);
-    const std::string command = vantu_.string() + " " + args + " >" + (out.empty() ? kept : out).string() + " 2>" +
-                                (dir_ / "err").string();
+    const std::string command = (vantu ? vantu_.string() + " " : std::string()) + args + " >" +
+                                (out.empty() ? kept : out).string() + " 2>" + (dir_ / "err").string();
     const int status = std::system(command.c_str());
     out_ = Slurp(kept);
     err_ = Slurp(dir_ / "err");
@@ -143,6 +143,16 @@ TEST_F(PlayCommand, TheWindowShowsTheRecordUntilAKeyIsPressed) {
   ASSERT_TRUE(ResultsRecord::FromJson(out_, r)) << out_;
   EXPECT_EQ(r.stars, 3);
   EXPECT_EQ(r.Gold_num, 30);
+}
+
+// Without a display the window cannot open: the run ends at once with status 1, rather than
+// playing on a driver that shows nothing and then waiting for a key that cannot come.
+TEST_F(PlayCommand, TheWindowWithoutADisplayExitsWithOne) {
+  const int status = Vantu("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER timeout 30 " +
+                           vantu_.string() + " play --song 1002 --data-dir " + (dir_ / "data").string(), {}, false);
+  EXPECT_EQ(status, 1) << err_;
+  EXPECT_NE(err_.find("No display"), std::string::npos) << err_;
+  EXPECT_TRUE(out_.empty()) << out_;
 }
 
 // The development keys end a run only with --dev: without it any player could end a run with stars.
