@@ -14,6 +14,14 @@
 namespace engine {
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height) {
+  return Make(width, height, false);
+}
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::CreateLetterboxed(int width, int height) {
+  return Make(width, height, true);
+}
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Make(int width, int height, bool letterbox) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     Log::Error(std::string("Failed to create an off-screen surface: ") + SDL_GetError());
@@ -25,9 +33,10 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  std::unique_ptr<OffscreenRenderer> target(new OffscreenRenderer(surface));
+  const PixelBox content = letterbox ? Letterbox(width, height) : PixelBox{0, 0, width, height};
+  std::unique_ptr<OffscreenRenderer> target(new OffscreenRenderer(surface, content));
   target->Adopt(renderer);
-  Screen::SetSize(width, height);
+  Screen::SetSize(content.w, content.h);
   return target;
 }
 
@@ -37,7 +46,7 @@ OffscreenRenderer::~OffscreenRenderer() {
   SDL_FreeSurface(surface_);
 }
 
-PixelBox OffscreenRenderer::content() const { return {0, 0, surface_->w, surface_->h}; }
+PixelBox OffscreenRenderer::content() const { return content_; }
 
 Color32 OffscreenRenderer::ReadPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};

@@ -18,8 +18,12 @@ struct Color32 {
 
 class OffscreenRenderer : public RenderTarget {
  public:
-  /// A target of `width` x `height` pixels; nothing (and an error line) when SDL refuses.
+  /// A target of `width` x `height` pixels, all of them the game's screen; nothing (and an error
+  /// line) when SDL refuses.
   static std::unique_ptr<OffscreenRenderer> Create(int width, int height);
+  /// The same, with the game's screen kept 9:16 inside it and black bars on the sides too long,
+  /// as the window does.
+  static std::unique_ptr<OffscreenRenderer> CreateLetterboxed(int width, int height);
   ~OffscreenRenderer() override;
 
   PixelBox content() const override;
@@ -31,8 +35,11 @@ class OffscreenRenderer : public RenderTarget {
   SDL_Surface* surface() const { return surface_; }
 
  private:
-  explicit OffscreenRenderer(SDL_Surface* surface) : surface_(surface) {}
+  OffscreenRenderer(SDL_Surface* surface, PixelBox content) : surface_(surface), content_(content) {}
+  static std::unique_ptr<OffscreenRenderer> Make(int width, int height, bool letterbox);
+
   SDL_Surface* surface_;
+  PixelBox content_;
 };
 
 }  // namespace engine

@@ -11,6 +11,10 @@ struct PixelBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+/// The game's 9:16 screen, as large as fits and centred, inside an output of `width` x `height`
+/// pixels; the rest of the output is the bars.
+PixelBox Letterbox(int width, int height);
+
 class RenderTarget {
  public:
   virtual ~RenderTarget();

@@ -58,21 +58,10 @@ WindowRenderer::~WindowRenderer() {
   SDL_DestroyWindow(window_);
 }
 
-PixelBox WindowRenderer::ContentFor(int outputWidth, int outputHeight) const {
-  if (outputWidth <= 0 || outputHeight <= 0) return {0, 0, 1, 1};
-  int w = outputWidth;
-  int h = static_cast<int>(std::lround(static_cast<float>(w) / aspect_));
-  if (h > outputHeight) {
-    h = outputHeight;
-    w = static_cast<int>(std::lround(static_cast<float>(h) * aspect_));
-  }
-  return {(outputWidth - w) / 2, (outputHeight - h) / 2, std::max(w, 1), std::max(h, 1)};
-}
-
 PixelBox WindowRenderer::content() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl(), &w, &h);
-  return ContentFor(w, h);
+  return Letterbox(w, h);
 }
 
 void WindowRenderer::BeginFrame() {
@@ -89,7 +78,7 @@ Vec2 WindowRenderer::WindowToScreen(Vec2 windowPoint) const {
   SDL_GetRendererOutputSize(sdl(), &outputW, &outputH);
   const float sx = windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f;
   const float sy = windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f;
-  const PixelBox box = ContentFor(outputW, outputH);
+  const PixelBox box = Letterbox(outputW, outputH);
   return {windowPoint.x * sx - static_cast<float>(box.x), windowPoint.y * sy - static_cast<float>(box.y)};
 }
 

@@ -31,10 +31,8 @@ class WindowRenderer : public RenderTarget {
 
  private:
   explicit WindowRenderer(SDL_Window* window) : window_(window) {}
-  PixelBox ContentFor(int outputWidth, int outputHeight) const;
 
   SDL_Window* window_;
-  float aspect_ = 9.0f / 16.0f;  ///< width over height of the content
 };
 
 }  // namespace engine

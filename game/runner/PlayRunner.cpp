@@ -137,11 +137,13 @@ int PlayRunner::StartUp() {
     engine::HeadlessDriver::Options driver;
     driver.frameStep = 1.0 / options_.fps;
     driver_ = std::make_unique<engine::HeadlessDriver>(driver);
+    // The screen is the 9:16 box of the size asked for, as in the window; pictures get the bars.
     const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
     const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
-    engine::Screen::SetSize(w, h);
+    const engine::PixelBox screen = engine::Letterbox(w, h);
+    engine::Screen::SetSize(screen.w, screen.h);
     if (!options_.screenshots.empty() || drawEveryFrame_) {
-      offscreen_ = engine::OffscreenRenderer::Create(w, h);
+      offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
       if (!offscreen_) return kUnreadableContent;
       if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
     }

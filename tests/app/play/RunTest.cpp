@@ -1,6 +1,8 @@
 // Whole runs of the built-in songs, played headless through the runner as a player meets them:
 // the countdown, notes on the song clock, the hit window, grades, misses and hearts, holds, the
 // tutorial's stop and rewind, pauses, and the results record at the end.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/AudioManager.h"
 #include "game/core/GameConfig.h"
@@ -144,6 +147,54 @@ TEST_P(AutoplayRun, PlaysDaybreakAllPerfectOnTheSongClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80));
+
+// A headless screen of any shape holds the game's 9:16 screen with bars, as the window does, so the
+// sights meet the lanes and the bot plays every note Perfect at any size; a picture shows the bars.
+TEST_F(PlayRun, AutoplayPlaysEveryNotePerfectAtAnyHeadlessSize) {
+  struct Size {
+    int w, h;
+    int screenW, screenH;  // the game's screen inside it
+  };
+  for (const Size size : {Size{1080, 1920, 1080, 1920}, Size{1920, 1080, 608, 1080}, Size{720, 1280, 720, 1280},
+                          Size{1000, 1000, 563, 1000}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    PlayOptions o = Options("1002", true);
+    o.difficulty = "-easy";
+    o.width = size.w;
+    o.height = size.h;
+    const fs::path shot = dir_ / "shot.png";
+    o.screenshots.push_back({20, shot.string()});
+    Start(o);
+    EXPECT_EQ(engine::Screen::width(), size.screenW);
+    EXPECT_EQ(engine::Screen::height(), size.screenH);
+    ASSERT_TRUE(PlayToTheEnd());
+    EXPECT_TRUE(Trace(kMiss).empty());
+    EXPECT_TRUE(Trace(kGood).empty());
+    EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
+
+    // The picture is the whole size asked for; the bars are black and the game's screen is drawn.
+    SDL_Surface* picture = IMG_Load(shot.string().c_str());
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, size.w);
+    EXPECT_EQ(rgba->h, size.h);
+    const int barsW = size.w - size.screenW;
+    int litInBars = 0, litOnScreen = 0;
+    for (int y = 0; y < rgba->h; y += 4)
+      for (int x = 0; x < rgba->w; x += 4) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        const bool lit = p[0] + p[1] + p[2] > 0;
+        const bool onBar = x < barsW / 2 || x >= barsW / 2 + size.screenW;
+        (onBar ? litInBars : litOnScreen) += lit ? 1 : 0;
+      }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(litInBars, 0);
+    EXPECT_GT(litOnScreen, 0);
+    Restart();
+  }
+}
 
 // A sight held a little beside each lane still plays every note: Perfect while it is within 0.3
 // world units of the note, Good beyond that while the zone still takes the head, and nothing at all
