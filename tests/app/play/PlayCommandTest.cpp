@@ -171,7 +171,8 @@ TEST_F(PlayRun, DevelopmentKeysNeedTheDevSwitch) {
   }
 }
 
-// A chart that cannot be read stops the start with status 2, before any scene is built.
+// A chart that cannot be read, cut off or with a bpm that is not a positive number, stops the start
+// with status 2, before any scene is built.
 TEST_F(PlayRun, AnUnreadableChartExitsWithTwo) {
   const fs::path real = engine::Resources::Root(), root = dir_ / "resources";
   fs::create_directories(root / "Songs" / "daybreak");
@@ -180,11 +181,19 @@ TEST_F(PlayRun, AnUnreadableChartExitsWithTwo) {
   for (const auto& entry : fs::directory_iterator(real / "Songs" / "daybreak"))
     if (entry.path().extension() == ".ogg")
       fs::create_symlink(entry.path(), root / "Songs" / "daybreak" / entry.path().filename());
-  std::ofstream(root / "Songs" / "daybreak" / "daybreak-easy.json") << R"({"song":{"song":"daybreak","bpm":)";
   engine::Resources::SetRoot(root);
-  PlayRunner runner(Options("1002"));
-  EXPECT_EQ(runner.Start(), PlayRunner::kUnreadableContent);
-  EXPECT_FALSE(runner.director());
+  const char* kSections = R"("speed":2,"notes":[{"playerSection":true,"entries":[[1000,0,0]]}]}})";
+  for (const std::string& chart : {std::string(R"({"song":{"song":"daybreak","bpm":)"),  // cut off
+                                  std::string(R"({"song":{"song":"daybreak","bpm":0,)") + kSections,
+                                  std::string(R"({"song":{"song":"daybreak","bpm":-120,)") + kSections}) {
+    SCOPED_TRACE(chart);
+    std::ofstream(root / "Songs" / "daybreak" / "daybreak-easy.json", std::ios::trunc) << chart;
+    PlayRunner runner(Options("1002"));
+    EXPECT_EQ(runner.Start(), PlayRunner::kUnreadableContent);
+    EXPECT_FALSE(runner.director());
+    Restart();
+    engine::Resources::SetRoot(root);
+  }
 }
 
 }  // namespace
