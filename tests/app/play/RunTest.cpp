@@ -146,7 +146,10 @@ TEST_P(AutoplayRun, PlaysDaybreakAllPerfectOnTheSongClock) {
   EXPECT_FALSE(GameManager::IsPlay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80));
+INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80),
+                         [](const testing::TestParamInfo<int>& p) {
+                           return p.param == 0 ? std::string("Zero") : "Plus" + std::to_string(p.param);
+                         });
 
 // A headless screen of any shape holds the game's 9:16 screen with bars, as the window does, so the
 // sights meet the lanes and the bot plays every note Perfect at any size; a picture shows the bars.

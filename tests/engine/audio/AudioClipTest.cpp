@@ -70,9 +70,16 @@ TEST_P(AudioClipDecode, DecodedSineHasTheLengthAndPitchAtTheMixRate) {
   EXPECT_NEAR(std::sqrt(sum / static_cast<double>(clip->samples())), 0.354, 0.02);
 }
 
+std::string DecodeName(const ::testing::TestParamInfo<DecodeCase>& info) {
+  const DecodeCase& c = info.param;
+  return std::string(c.channels == 1 ? "Mono" : "Stereo") + std::to_string(c.rate) + "Hz_" +
+         std::to_string(static_cast<int>(c.seconds * 1000)) + "ms";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AudioClipDecode,
                          ::testing::Values(DecodeCase{48000, 1, 1.0, 48000}, DecodeCase{48000, 2, 0.75, 36000},
-                                           DecodeCase{44100, 1, 1.0, 48000}, DecodeCase{22050, 2, 0.5, 24000}));
+                                           DecodeCase{44100, 1, 1.0, 48000}, DecodeCase{22050, 2, 0.5, 24000}),
+                         DecodeName);
 
 TEST(AudioClip, FileAndMemoryDecodeAlike) {
   const auto dir = audiotest::MakeTempDir();

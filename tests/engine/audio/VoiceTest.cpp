@@ -56,7 +56,10 @@ TEST_P(FrameSteps, PositionIsTheFramesConsumedAndNeverGoesBack) {
   EXPECT_NEAR(static_cast<double>(device.framesConsumed()), std::round(previous / step) * step * 48000, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameSteps, ::testing::Values(1.0 / 60, 1.0 / 240, 1.0 / 144, 0.1));
+INSTANTIATE_TEST_SUITE_P(Rates, FrameSteps, ::testing::Values(1.0 / 60, 1.0 / 240, 1.0 / 144, 0.1),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Fps" + std::to_string(std::lround(1 / p.param));
+                         });
 
 TEST_F(VoiceOnVirtualDevice, PauseFreezesThePositionAndResumeGoesOnFromIt) {
   voice.Play();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -74,6 +76,15 @@ TEST_P(TweenLoops, RestartAndYoyoAtTheirEnds) {
   EXPECT_EQ(steps, static_cast<int>(c.loopsPlayed + 1e-4f));
 }
 
+// "Yoyo_After1p25Loops"
+std::string LoopName(const testing::TestParamInfo<LoopCase>& info) {
+  const long hundredths = std::lround(info.param.loopsPlayed * 100);
+  std::string played = std::to_string(hundredths / 100);
+  if (const long fraction = hundredths % 100; fraction != 0)
+    played += "p" + std::to_string(fraction % 10 == 0 ? fraction / 10 : fraction);
+  return std::string(info.param.type == LoopType::Restart ? "Restart" : "Yoyo") + "_After" + played + "Loops";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TweenLoops,
     testing::Values(LoopCase{LoopType::Restart, 1.0f, 10.0f}, LoopCase{LoopType::Restart, 1.25f, 0.625f},
@@ -81,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{LoopType::Restart, 3.0f, 10.0f}, LoopCase{LoopType::Yoyo, 1.0f, 10.0f},
                     LoopCase{LoopType::Yoyo, 1.25f, 5.625f},  // on the way back: InQuad(0.75)
                     LoopCase{LoopType::Yoyo, 1.5f, 2.5f}, LoopCase{LoopType::Yoyo, 2.0f, 0.0f},
-                    LoopCase{LoopType::Yoyo, 3.0f, 10.0f}));
+                    LoopCase{LoopType::Yoyo, 3.0f, 10.0f}),
+    LoopName);
 
 TEST(Tween, InfiniteLoopsCrossManyLoopsInOneStepAndKeepGoing) {
   Value v;

@@ -85,7 +85,10 @@ TEST_P(Countdown, CountsEverySecondThenStartsTheMusicOnTheNextFrame) {
   EXPECT_EQ(log.Count(GameSceneEvent::SoundStart), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Songs, Countdown, ::testing::Values("1002", "1098"));
+INSTANTIATE_TEST_SUITE_P(Songs, Countdown, ::testing::Values("1002", "1098"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("Song") + p.param;
+                         });
 
 // The pause panel pauses both tracks and holds game time at 0: the song clock and a delayed call
 // waiting in game seconds both freeze, and go on from where they were after the resume.

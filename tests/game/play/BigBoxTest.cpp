@@ -116,7 +116,10 @@ TEST_P(BarCameraBySong, RunsEachFrameExceptInTheTutorial) {
   EXPECT_EQ(field.cameraPosts.size(), std::string(GetParam()) == "1001" ? 0u : 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Songs, BarCameraBySong, ::testing::Values("1002", "1001"));
+INSTANTIATE_TEST_SUITE_P(Songs, BarCameraBySong, ::testing::Values("1002", "1001"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("Song") + p.param;
+                         });
 
 // The end of a run stops note play, empties the spawner and clears the run flags.
 TEST(BigBox, OverGameResetsTheRun) {

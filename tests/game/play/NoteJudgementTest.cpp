@@ -43,7 +43,11 @@ TEST_P(HitWindow, PlaysWithin50MsOfTheNotesTimePlusTheCalibration) {
 INSTANTIATE_TEST_SUITE_P(Table, HitWindow,
                          ::testing::Values(WindowCase{0, 9960, true}, WindowCase{0, 10040, true},
                                            WindowCase{0, 9940, false}, WindowCase{80, 10120, true},
-                                           WindowCase{80, 10020, false}));
+                                           WindowCase{80, 10020, false}),
+                         [](const ::testing::TestParamInfo<WindowCase>& p) {
+                           return "Cal" + std::to_string(static_cast<int>(p.param.calibration)) + "_At" +
+                                  std::to_string(static_cast<int>(p.param.at));
+                         });
 
 struct MissCase {
   float calibration;
@@ -63,7 +67,10 @@ TEST_P(MissWindow, MissesOnce100MsAfterTheNotesTimePlusTheCalibration) {
   EXPECT_EQ(PostLog::Count("Short_Note_Down_Btn_Up"), 1);
   EXPECT_TRUE(NoteObj::IsMiss_Down);
 }
-INSTANTIATE_TEST_SUITE_P(Table, MissWindow, ::testing::Values(MissCase{0, 10100, 10101}, MissCase{80, 10180, 10181}));
+INSTANTIATE_TEST_SUITE_P(Table, MissWindow, ::testing::Values(MissCase{0, 10100, 10101}, MissCase{80, 10180, 10181}),
+                         [](const ::testing::TestParamInfo<MissCase>& p) {
+                           return "Cal" + std::to_string(static_cast<int>(p.param.calibration));
+                         });
 
 class Grade : public NoteScene, public ::testing::WithParamInterface<float> {};
 
@@ -78,7 +85,11 @@ TEST_P(Grade, ComesTheFrameAfterThePlayByTheZonesDistanceFromTheNote) {
   EXPECT_EQ(PostLog::Count("NotePerfect", 0), offset < 0.3f ? 1 : 0);
   EXPECT_EQ(PostLog::Count("NoteCool", 0), offset < 0.3f ? 0 : 1);
 }
-INSTANTIATE_TEST_SUITE_P(Table, Grade, ::testing::Values(0.29f, 0.31f, -0.29f));
+INSTANTIATE_TEST_SUITE_P(Table, Grade, ::testing::Values(0.29f, 0.31f, -0.29f),
+                         [](const ::testing::TestParamInfo<float>& p) {
+                           const int hundredths = static_cast<int>(std::lround(std::fabs(p.param) * 100));
+                           return std::string(p.param < 0 ? "Minus" : "Plus") + "0p" + std::to_string(hundredths);
+                         });
 
 TEST_F(NoteJudgementTest, RestingSightsPlayNothingAndEveryPlayerNoteIsMissed) {
   Chart({Tap(3000, 0), Tap(3000, 1), Tap(3100, 2), Hold(3200, 3, 400)});
@@ -185,7 +196,10 @@ TEST_P(OpponentCamera, OpponentNotesPlayThemselvesAndTurnTheCameraOnlyOutsidePla
   EXPECT_EQ(PostLog::Count("Note_Belong_Other"), GetParam() ? 0 : 1);
   EXPECT_EQ(PostLog::Count("Note_Belong_Self"), 0);
 }
-INSTANTIATE_TEST_SUITE_P(PlayerSection, OpponentCamera, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PlayerSection, OpponentCamera, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "Inside" : "Outside");
+                         });
 
 TEST_F(NoteJudgementTest, AnOpponentWindowSkippedByALongFrameStillPlays) {
   Chart({Tap(3000, 1, false)});
