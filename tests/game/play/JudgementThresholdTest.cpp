@@ -86,22 +86,25 @@ TEST_P(MissEdge, MissesOnlyOnceStrictlyPast100Ms) {
 INSTANTIATE_TEST_SUITE_P(Edges, MissEdge, ::testing::ValuesIn(Cases({{99, false}, {100, false}, {101, true}})),
                          EdgeName);
 
-/// A note on a lane moved to `noteX` and the side's zone at `zoneX`. The positions are chosen so
-/// that the distance the note measures is exactly 0.3 or the nearest float on either side of it.
+/// Where the zone stands against 0.3 units from the note.
+enum class Reach { At, JustInside, JustOutside };
+
+/// A note on a lane moved to `noteX` and the side's zone at `zoneX`: the distance the note measures
+/// is exactly 0.3, or off it by the smallest step of the zone's position.
 struct GradeCase {
   const char* name;
   int lane;
   float noteX, zoneX;
-  bool perfect;
+  Reach reach;
 };
 
 const GradeCase kGradeCases[] = {
-    {"RightAt0p3", 2, 0.5f, 0.8f, false},
-    {"RightJustInside", 2, 0.5f, std::nextafter(0.8f, 0.0f), true},
-    {"RightJustOutside", 2, 0.5f, std::nextafter(0.8f, 1.0f), false},
-    {"LeftAt0p3", 1, 1.0f, 0.7f, false},
-    {"LeftJustInside", 1, 1.0f, std::nextafter(0.7f, 1.0f), true},
-    {"LeftJustOutside", 1, 1.0f, std::nextafter(0.7f, 0.0f), false},
+    {"RightAt0p3", 2, 0.5f, 0.8f, Reach::At},
+    {"RightJustInside", 2, 0.5f, std::nextafter(0.8f, 0.0f), Reach::JustInside},
+    {"RightJustOutside", 2, 0.5f, std::nextafter(0.8f, 1.0f), Reach::JustOutside},
+    {"LeftAt0p3", 1, 1.0f, 0.7f, Reach::At},
+    {"LeftJustInside", 1, 1.0f, std::nextafter(0.7f, 1.0f), Reach::JustInside},
+    {"LeftJustOutside", 1, 1.0f, std::nextafter(0.7f, 0.0f), Reach::JustOutside},
 };
 
 class GradeEdge : public NoteScene, public ::testing::WithParamInterface<GradeCase> {};
@@ -116,16 +119,17 @@ TEST_P(GradeEdge, PerfectOnlyStrictlyWithin0p3) {
   NoteObj* note = Spawned(0);
   ASSERT_NE(note, nullptr);
   const float distance = std::fabs(c.zoneX - note->transform()->position().x);
-  if (std::string_view(c.name).ends_with("At0p3")) {
-    ASSERT_EQ(distance, 0.3f);
-  } else {
-    ASSERT_EQ(distance < 0.3f, c.perfect) << distance;
+  switch (c.reach) {
+    case Reach::At: ASSERT_EQ(distance, 0.3f); break;
+    case Reach::JustInside: ASSERT_LT(distance, 0.3f); break;
+    case Reach::JustOutside: ASSERT_GT(distance, 0.3f); break;
   }
+  const bool perfect = c.reach == Reach::JustInside;
   Frame(kReach);
   ASSERT_TRUE(note->isDestorHead) << PostLog::Dump();
   Frame(kReach + 16);
-  EXPECT_EQ(PostLog::Count("NotePerfect", 0), c.perfect ? 1 : 0);
-  EXPECT_EQ(PostLog::Count("NoteCool", 0), c.perfect ? 0 : 1);
+  EXPECT_EQ(PostLog::Count("NotePerfect", 0), perfect ? 1 : 0);
+  EXPECT_EQ(PostLog::Count("NoteCool", 0), perfect ? 0 : 1);
 }
 INSTANTIATE_TEST_SUITE_P(Edges, GradeEdge, ::testing::ValuesIn(kGradeCases),
                          [](const ::testing::TestParamInfo<GradeCase>& p) { return std::string(p.param.name); });
