@@ -11,6 +11,7 @@
 #include "game/flow/SoundManager.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
+#include "tests/app/play/CalibrationName.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -66,10 +67,7 @@ TEST_P(MillisecondRun, AnUnplayedNoteIsMissed101MsLate) {
   for (const auto& [index, offset] : judged.missed) EXPECT_NEAR(offset, 101, 0.5) << index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibration, MillisecondRun, testing::Values(0, 80),
-                         [](const testing::TestParamInfo<int>& p) {
-                           return p.param == 0 ? std::string("Zero") : "Plus" + std::to_string(p.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Calibration, MillisecondRun, testing::Values(0, 80), CalibrationName);
 
 }  // namespace
 }  // namespace game::test

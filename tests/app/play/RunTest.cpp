@@ -25,6 +25,7 @@
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
 #include "game/runner/Autoplay.h"
+#include "tests/app/play/CalibrationName.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -146,10 +147,7 @@ TEST_P(AutoplayRun, PlaysDaybreakAllPerfectOnTheSongClock) {
   EXPECT_FALSE(GameManager::IsPlay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80),
-                         [](const testing::TestParamInfo<int>& p) {
-                           return p.param == 0 ? std::string("Zero") : "Plus" + std::to_string(p.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Calibration, AutoplayRun, testing::Values(0, 80), CalibrationName);
 
 // A headless screen of any shape holds the game's 9:16 screen with bars, as the window does, so the
 // sights meet the lanes and the bot plays every note Perfect at any size; a picture shows the bars.

@@ -11,6 +11,7 @@
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
 #include "game/runner/RunDirector.h"
+#include "tests/app/play/CalibrationName.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -68,7 +69,8 @@ TEST_P(TutorialCalibration, EveryMissedNoteIsPlayedAfterOneRewind) {
     EXPECT_NEAR(ms, Chart().at(index).Note_Reach + calibration, 1) << "note " << index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibrations, TutorialCalibration, testing::Values(-200, -100, -60, 0, 70, 100, 200));
+INSTANTIATE_TEST_SUITE_P(Calibrations, TutorialCalibration, testing::Values(-200, -100, -60, 0, 70, 100, 200),
+                         CalibrationName);
 
 // A pause opened and closed while a missed note wobbles leaves the music stopped: the tutorial's
 // own tip resumes it, after the rewind.
