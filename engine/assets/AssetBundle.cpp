@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <system_error>
 
@@ -13,6 +14,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/ContentLimits.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
@@ -144,15 +147,18 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
     return nullptr;
   };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
+  std::string why;
+  auto opened = RegularFile::Open(file, &why);
+  if (!opened) return fail(why);
   std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
   if (ec) canonical = std::filesystem::absolute(file, ec);
   for (const auto& loaded : Loaded())
     if (loaded->file_ == canonical) return fail("this file is loaded already");
 
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_fdopen(opened->descriptor(), ZIP_RDONLY, &code);
   if (archive == nullptr) return fail("not a zip archive");
+  opened->Release();  // the archive closes it now
   std::shared_ptr<AssetBundle> bundle(new AssetBundle());
   bundle->archive_ = archive;  // closed by the destructor on any failure below
   bundle->name_ = name;
@@ -232,9 +238,28 @@ std::optional<std::vector<std::uint8_t>> AssetBundle::ReadEntry(std::string_view
   const auto index = static_cast<zip_uint64_t>(it->second);
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
+  if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+      (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+    return std::nullopt;
+  // Refused before anything is inflated: an entry that says it is larger than the limits.
+  const ContentLimits limits = ContentLimits::Current();
+  const std::uint64_t compressed = std::max<std::uint64_t>(stat.comp_size, 1);
+  const std::uint64_t byRatio = compressed > UINT64_MAX / limits.zipEntryMaxRatio
+                                    ? UINT64_MAX
+                                    : compressed * limits.zipEntryMaxRatio;
+  auto refuse = [&](std::string_view limit, std::uint64_t value) -> std::optional<std::vector<std::uint8_t>> {
+    Log::Error("AssetBundle " + name_ + ": the entry " + std::string(entry) + " inflates to " +
+               std::to_string(stat.size) + " bytes from " + std::to_string(stat.comp_size) + ", past " +
+               std::string(limit) + " (" + std::to_string(value) + ")");
+    return std::nullopt;
+  };
+  if (stat.size > limits.zipEntryMaxBytes) return refuse(ContentLimits::kZipEntryMaxBytesKey, limits.zipEntryMaxBytes);
+  if (stat.size > byRatio) return refuse(ContentLimits::kZipEntryMaxRatioKey, limits.zipEntryMaxRatio);
+
   zip_file_t* in = zip_fopen_index(archive_, index, 0);
   if (in == nullptr) return std::nullopt;
+  // Inflates no more than the size the entry declares, which is within the limits: one byte more
+  // means the header lies, and reading stops there.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -242,8 +267,15 @@ std::optional<std::vector<std::uint8_t>> AssetBundle::ReadEntry(std::string_view
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  std::uint8_t beyond = 0;
+  const bool longer = got == bytes.size() && zip_fread(in, &beyond, 1) > 0;
   // A damaged entry fails its checksum on the last read or on close.
   const bool closed = zip_fclose(in) == 0;
+  if (longer) {
+    Log::Error("AssetBundle " + name_ + ": the entry " + std::string(entry) + " inflates past the " +
+               std::to_string(stat.size) + " bytes it declares");
+    return std::nullopt;
+  }
   if (got != bytes.size() || !closed) {
     Log::Warning("AssetBundle " + name_ + ": the entry " + std::string(entry) + " is damaged");
     return std::nullopt;
