@@ -57,6 +57,28 @@ bool Fail(std::string* error, std::string why) {
   return false;
 }
 
+/// Removes a bundle just written when an entry inflates more than the ratio limit allows.
+bool CheckRatios(const std::filesystem::path& file, const ContentLimits& limits, std::string* error) {
+  int code = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  if (archive == nullptr) return Fail(error, "cannot read back " + file.string());
+  std::string why;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0) && why.empty(); ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+    if (stat.size > std::max<std::uint64_t>(stat.comp_size, 1) * limits.zipEntryMaxRatio)
+      why = std::string(stat.name) + " inflates from " + std::to_string(stat.comp_size) + " to " +
+            std::to_string(stat.size) + " bytes, more than " + std::string(ContentLimits::kZipEntryMaxRatioKey) +
+            " (" + std::to_string(limits.zipEntryMaxRatio) + ")";
+  }
+  zip_discard(archive);
+  if (why.empty()) return true;
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  return Fail(error, why);
+}
+
 }  // namespace
 
 std::string_view AssetKindName(AssetKind kind) {
@@ -88,8 +110,22 @@ bool IsSafeEntryName(std::string_view name) {
 bool PackAssetBundle(const std::filesystem::path& file, std::span<const BundleAsset> assets, std::string* error) {
   nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
   std::set<std::string, std::less<>> used{std::string(kManifest)};
+  // What a loader would refuse is not written: entries past the size limit, pictures past the pixel limit.
+  const ContentLimits limits = ContentLimits::Current();
+  auto refuse = [&](std::string why) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return Fail(error, std::move(why));
+  };
   for (const BundleAsset& asset : assets) {
     if (!IsSafeEntryName(asset.name)) return Fail(error, "unsafe asset name: " + asset.name);
+    for (const std::size_t size : {asset.data.size(), asset.atlas.size()})
+      if (size > limits.zipEntryMaxBytes)
+        return refuse(asset.name + " is " + std::to_string(size) + " bytes, more than " +
+                      std::string(ContentLimits::kZipEntryMaxBytesKey) + " (" + std::to_string(limits.zipEntryMaxBytes) +
+                      ")");
+    if (asset.kind == AssetKind::Sprite || asset.kind == AssetKind::SpriteSheet)
+      if (const std::string why = Texture::CheckPng(asset.data); !why.empty()) return refuse(asset.name + ": " + why);
     for (const std::string& entry : EntriesOf(asset.name, asset.kind))
       if (!used.insert(entry).second) return Fail(error, "asset name used twice: " + entry);
     kinds[asset.name] = AssetKindName(asset.kind);
@@ -136,7 +172,7 @@ bool PackAssetBundle(const std::filesystem::path& file, std::span<const BundleAs
     zip_discard(archive);
     return Fail(error, "cannot write " + file.string() + ": " + why);
   }
-  return true;
+  return CheckRatios(file, limits, error);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file) {

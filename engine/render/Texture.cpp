@@ -31,9 +31,11 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-/// Checks, from the header alone, that `bytes` are a PNG whose picture fits the pixel limit, so a
-/// small file that declares a huge picture is refused before anything is decoded; why not, if not.
-std::string CheckPngHeader(std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+// From the header alone, so a small file that declares a huge picture is refused before anything
+// is decoded.
+std::string Texture::CheckPng(std::span<const std::uint8_t> bytes) {
   // Signature, then the first chunk, which must be IHDR: length, "IHDR", width, height.
   if (bytes.size() < 24 || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) ||
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
@@ -46,6 +48,8 @@ std::string CheckPngHeader(std::span<const std::uint8_t> bytes) {
            std::string(ContentLimits::kImageMaxPixelsKey) + " (" + std::to_string(limit) + ")";
   return {};
 }
+
+namespace {
 
 SDL_Surface* ToRgba(SDL_Surface* source) {
   if (source == nullptr) return nullptr;
@@ -77,7 +81,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
-  if (const std::string refused = CheckPngHeader(bytes); !refused.empty()) {
+  if (const std::string refused = CheckPng(bytes); !refused.empty()) {
     Log::Error("Failed to decode texture: " + name + " (" + refused + ")");
     return nullptr;
   }

@@ -241,3 +241,28 @@ TEST_F(UntrustedContentTest, EveryFactoryOnADestroyedObjectBuildsNothing) {
   EXPECT_EQ(dead->componentCount(), 0);
   Engine::Step();
 }
+
+TEST_F(UntrustedContentTest, ThePackerRefusesToWriteWhatTheLoaderWouldRefuse) {
+  struct Case {
+    const char* what;
+    BundleAsset asset;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"past the ratio", {"blank", AssetKind::Text, std::vector<std::uint8_t>(1 << 20, ' '), ""},
+       "more than zip_entry_max_ratio (200)"},
+      {"past the size", {"noise", AssetKind::Text, std::vector<std::uint8_t>(3 << 20, 7), ""},
+       "noise is 3145728 bytes, more than zip_entry_max_bytes (2097152)"},
+      {"past the pixels", {"huge", AssetKind::Sprite, Bytes(assetstest::PngHeader(9000, 9000)), ""},
+       "huge: the PNG is 9000 x 9000 pixels, more than image_max_pixels (67108864)"},
+  };
+  ASSERT_TRUE(Settings::Apply("zip_entry_max_bytes=2097152"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir_ / "out") << "an older bundle";
+    std::string error;
+    EXPECT_FALSE(PackAssetBundle(dir_ / "out", std::span(&c.asset, 1), &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+  }
+}
