@@ -183,9 +183,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
     return nullptr;
   };
   std::error_code ec;
-  std::string why;
-  auto opened = RegularFile::Open(file, &why);
-  if (!opened) return fail(why);
+  auto opened = RegularFile::Open(file);
+  if (!opened) return fail(opened.error().Message());
   std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
   if (ec) canonical = std::filesystem::absolute(file, ec);
   for (const auto& loaded : Loaded())

@@ -6,34 +6,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace engine {
 namespace {
 
-bool Fail(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  return false;
-}
-
 template <class Container>
-std::optional<Container> ReadWhole(const std::filesystem::path& path, std::string* error, std::uint64_t maxBytes) {
-  auto file = RegularFile::Open(path, error);
-  if (!file) return std::nullopt;
-  if (file->size() > maxBytes) {
-    Fail(error, path.string() + " is " + std::to_string(file->size()) + " bytes, more than the " +
-                    std::to_string(maxBytes) + " allowed");
-    return std::nullopt;
-  }
+Result<Container> ReadWhole(const std::filesystem::path& path, std::uint64_t maxBytes) {
+  auto file = RegularFile::Open(path);
+  if (!file) return file.error();
+  if (file->size() > maxBytes)
+    return Error{path.string() + " is " + std::to_string(file->size()) + " bytes, more than the " +
+                 std::to_string(maxBytes) + " allowed"};
   Container content(static_cast<std::size_t>(file->size()), {});
   std::size_t got = 0;
   while (got < content.size()) {
     const ssize_t n = ::read(file->descriptor(), content.data() + got, content.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Fail(error, "cannot read " + path.string() + (n < 0 ? std::string(": ") + std::strerror(errno) : ""));
-      return std::nullopt;
-    }
+    if (n <= 0) return Error{"cannot read " + path.string() + (n < 0 ? std::string(": ") + std::strerror(errno) : "")};
     got += static_cast<std::size_t>(n);
   }
   return content;
@@ -41,32 +32,26 @@ std::optional<Container> ReadWhole(const std::filesystem::path& path, std::strin
 
 }  // namespace
 
-std::optional<RegularFile> RegularFile::Open(const std::filesystem::path& path, std::string* error) {
+Result<RegularFile> RegularFile::Open(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    Fail(error, "cannot open " + path.string() + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
+  if (fd < 0) return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    Fail(error, path.string() + " is not a regular file");
-    return std::nullopt;
+    return Error{path.string() + " is not a regular file"};
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
-std::optional<std::vector<std::uint8_t>> RegularFile::ReadBytes(const std::filesystem::path& path, std::string* error,
-                                                               std::uint64_t maxBytes) {
-  return ReadWhole<std::vector<std::uint8_t>>(path, error, maxBytes);
+Result<std::vector<std::uint8_t>> RegularFile::ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+  return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
-std::optional<std::string> RegularFile::ReadText(const std::filesystem::path& path, std::string* error,
-                                                 std::uint64_t maxBytes) {
-  return ReadWhole<std::string>(path, error, maxBytes);
+Result<std::string> RegularFile::ReadText(const std::filesystem::path& path, std::uint64_t maxBytes) {
+  return ReadWhole<std::string>(path, maxBytes);
 }
 
 int RegularFile::Release() { return std::exchange(fd_, -1); }

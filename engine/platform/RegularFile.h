@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -17,16 +18,14 @@ class RegularFile {
   static constexpr std::uint64_t kAnySize = std::numeric_limits<std::uint64_t>::max();
 
   /// Opens `path` for reading without waiting on it (a FIFO with no writer does not block), then
-  /// keeps it only if it is a regular file. Nothing, with the reason in `error`, otherwise.
-  static std::optional<RegularFile> Open(const std::filesystem::path& path, std::string* error = nullptr);
-  /// The whole file, at most `maxBytes` long (a longer file is refused). Nothing, with the reason
-  /// in `error`, when it cannot be opened as above or read.
-  static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path,
-                                                            std::string* error = nullptr,
-                                                            std::uint64_t maxBytes = kAnySize);
+  /// keeps it only if it is a regular file; the error says why not.
+  static Result<RegularFile> Open(const std::filesystem::path& path);
+  /// The whole file, at most `maxBytes` long (a longer file is refused); the error says why it
+  /// cannot be opened as above or read.
+  static Result<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path,
+                                                     std::uint64_t maxBytes = kAnySize);
   /// ReadBytes as text.
-  static std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error = nullptr,
-                                             std::uint64_t maxBytes = kAnySize);
+  static Result<std::string> ReadText(const std::filesystem::path& path, std::uint64_t maxBytes = kAnySize);
 
   /// The open descriptor (blocking reads again); owned by this object until Release.
   int descriptor() const { return fd_; }

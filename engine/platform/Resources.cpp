@@ -54,13 +54,17 @@ bool Resources::Exists(std::string_view path) { return FullPath(path).has_value(
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
   const auto file = FullPath(path);
-  return file ? RegularFile::ReadText(*file) : std::nullopt;
+  if (!file) return std::nullopt;
+  auto text = RegularFile::ReadText(*file);
+  return text ? std::optional(std::move(text).value()) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path,
                                                               std::span<const std::string_view> extensions) {
   const auto file = FullPath(path, extensions);
-  return file ? RegularFile::ReadBytes(*file) : std::nullopt;
+  if (!file) return std::nullopt;
+  auto bytes = RegularFile::ReadBytes(*file);
+  return bytes ? std::optional(std::move(bytes).value()) : std::nullopt;
 }
 
 }  // namespace engine

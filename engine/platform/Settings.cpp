@@ -95,13 +95,12 @@ std::string Trim(std::string_view text) {
 bool ReadFile(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return true;
-  std::string why;
-  const auto text = RegularFile::ReadText(file, &why);
+  const auto text = RegularFile::ReadText(file);
   if (!text) {
-    Log::Error("Settings: " + why + "; using the defaults");
+    Log::Error("Settings: " + text.error().Message() + "; using the defaults");
     return false;
   }
-  const json parsed = json::parse(*text, nullptr, false);
+  const json parsed = json::parse(text.value(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     Log::Error("Settings: " + file.string() + " is not a JSON object; using the defaults");
     return false;

@@ -26,7 +26,9 @@ std::string_view WithoutExtension(std::string_view path) {
 
 std::optional<std::string> ReadAtlasText(std::string_view base) {
   const auto found = Resources::FullPath(base, kJsonExtension);
-  return found ? RegularFile::ReadText(*found) : std::nullopt;
+  if (!found) return std::nullopt;
+  auto text = RegularFile::ReadText(*found);
+  return text ? std::optional(std::move(text).value()) : std::nullopt;
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ TEST(RegularFileTest, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "folder");
 
-  EXPECT_EQ(RegularFile::ReadText(dir.path() / "file.txt"), "twelve bytes");
-  std::string error;
-  EXPECT_EQ(RegularFile::ReadText(dir.path() / "file.txt", &error, 11), std::nullopt);
-  EXPECT_EQ(error, (dir.path() / "file.txt").string() + " is 12 bytes, more than the 11 allowed");
+  const auto whole = RegularFile::ReadText(dir.path() / "file.txt");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole.value(), "twelve bytes");
+  const auto longer = RegularFile::ReadText(dir.path() / "file.txt", 11);
+  ASSERT_FALSE(longer);
+  EXPECT_EQ(longer.error().Message(), (dir.path() / "file.txt").string() + " is 12 bytes, more than the 11 allowed");
   struct Case {
     const char* name;
     const char* message;
@@ -32,9 +34,9 @@ TEST(RegularFileTest, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
   for (const Case c : {Case{"fifo", " is not a regular file"}, Case{"folder", " is not a regular file"},
                        Case{"absent", ": No such file or directory"}}) {
     SCOPED_TRACE(c.name);
-    error.clear();
-    EXPECT_EQ(RegularFile::ReadBytes(dir.path() / c.name, &error), std::nullopt);
-    EXPECT_EQ(error, (dir.path() / c.name).string().insert(0, std::string(c.name) == "absent" ? "cannot open " : "") +
+    const auto read = RegularFile::ReadBytes(dir.path() / c.name);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().Message(), (dir.path() / c.name).string().insert(0, std::string(c.name) == "absent" ? "cannot open " : "") +
                          c.message);
   }
 }
