@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <set>
 #include <system_error>
 
@@ -13,6 +14,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/ContentLimits.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
@@ -54,6 +57,28 @@ bool Fail(std::string* error, std::string why) {
   return false;
 }
 
+/// Removes a bundle just written when an entry inflates more than the ratio limit allows.
+bool CheckRatios(const std::filesystem::path& file, const ContentLimits& limits, std::string* error) {
+  int code = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  if (archive == nullptr) return Fail(error, "cannot read back " + file.string());
+  std::string why;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0) && why.empty(); ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+    if (stat.size > std::max<std::uint64_t>(stat.comp_size, 1) * limits.zipEntryMaxRatio)
+      why = std::string(stat.name) + " inflates from " + std::to_string(stat.comp_size) + " to " +
+            std::to_string(stat.size) + " bytes, more than " + std::string(ContentLimits::kZipEntryMaxRatioKey) +
+            " (" + std::to_string(limits.zipEntryMaxRatio) + ")";
+  }
+  zip_discard(archive);
+  if (why.empty()) return true;
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  return Fail(error, why);
+}
+
 }  // namespace
 
 std::string_view AssetKindName(AssetKind kind) {
@@ -85,8 +110,22 @@ bool IsSafeEntryName(std::string_view name) {
 bool PackAssetBundle(const std::filesystem::path& file, std::span<const BundleAsset> assets, std::string* error) {
   nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
   std::set<std::string, std::less<>> used{std::string(kManifest)};
+  // What a loader would refuse is not written: entries past the size limit, pictures past the pixel limit.
+  const ContentLimits limits = ContentLimits::Current();
+  auto refuse = [&](std::string why) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return Fail(error, std::move(why));
+  };
   for (const BundleAsset& asset : assets) {
     if (!IsSafeEntryName(asset.name)) return Fail(error, "unsafe asset name: " + asset.name);
+    for (const std::size_t size : {asset.data.size(), asset.atlas.size()})
+      if (size > limits.zipEntryMaxBytes)
+        return refuse(asset.name + " is " + std::to_string(size) + " bytes, more than " +
+                      std::string(ContentLimits::kZipEntryMaxBytesKey) + " (" + std::to_string(limits.zipEntryMaxBytes) +
+                      ")");
+    if (asset.kind == AssetKind::Sprite || asset.kind == AssetKind::SpriteSheet)
+      if (const std::string why = Texture::CheckPng(asset.data); !why.empty()) return refuse(asset.name + ": " + why);
     for (const std::string& entry : EntriesOf(asset.name, asset.kind))
       if (!used.insert(entry).second) return Fail(error, "asset name used twice: " + entry);
     kinds[asset.name] = AssetKindName(asset.kind);
@@ -133,7 +172,7 @@ bool PackAssetBundle(const std::filesystem::path& file, std::span<const BundleAs
     zip_discard(archive);
     return Fail(error, "cannot write " + file.string() + ": " + why);
   }
-  return true;
+  return CheckRatios(file, limits, error);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file) {
@@ -144,15 +183,17 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
     return nullptr;
   };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
+  auto opened = RegularFile::Open(file);
+  if (!opened) return fail(opened.error().Message());
   std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
   if (ec) canonical = std::filesystem::absolute(file, ec);
   for (const auto& loaded : Loaded())
     if (loaded->file_ == canonical) return fail("this file is loaded already");
 
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_fdopen(opened->descriptor(), ZIP_RDONLY, &code);
   if (archive == nullptr) return fail("not a zip archive");
+  opened->Release();  // the archive closes it now
   std::shared_ptr<AssetBundle> bundle(new AssetBundle());
   bundle->archive_ = archive;  // closed by the destructor on any failure below
   bundle->name_ = name;
@@ -232,9 +273,28 @@ std::optional<std::vector<std::uint8_t>> AssetBundle::ReadEntry(std::string_view
   const auto index = static_cast<zip_uint64_t>(it->second);
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
+  if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+      (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+    return std::nullopt;
+  // Refused before anything is inflated: an entry that says it is larger than the limits.
+  const ContentLimits limits = ContentLimits::Current();
+  const std::uint64_t compressed = std::max<std::uint64_t>(stat.comp_size, 1);
+  const std::uint64_t byRatio = compressed > UINT64_MAX / limits.zipEntryMaxRatio
+                                    ? UINT64_MAX
+                                    : compressed * limits.zipEntryMaxRatio;
+  auto refuse = [&](std::string_view limit, std::uint64_t value) -> std::optional<std::vector<std::uint8_t>> {
+    Log::Error("AssetBundle " + name_ + ": the entry " + std::string(entry) + " inflates to " +
+               std::to_string(stat.size) + " bytes from " + std::to_string(stat.comp_size) + ", past " +
+               std::string(limit) + " (" + std::to_string(value) + ")");
+    return std::nullopt;
+  };
+  if (stat.size > limits.zipEntryMaxBytes) return refuse(ContentLimits::kZipEntryMaxBytesKey, limits.zipEntryMaxBytes);
+  if (stat.size > byRatio) return refuse(ContentLimits::kZipEntryMaxRatioKey, limits.zipEntryMaxRatio);
+
   zip_file_t* in = zip_fopen_index(archive_, index, 0);
   if (in == nullptr) return std::nullopt;
+  // Inflates no more than the size the entry declares, which is within the limits: one byte more
+  // means the header lies, and reading stops there.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -242,8 +302,15 @@ std::optional<std::vector<std::uint8_t>> AssetBundle::ReadEntry(std::string_view
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  std::uint8_t beyond = 0;
+  const bool longer = got == bytes.size() && zip_fread(in, &beyond, 1) > 0;
   // A damaged entry fails its checksum on the last read or on close.
   const bool closed = zip_fclose(in) == 0;
+  if (longer) {
+    Log::Error("AssetBundle " + name_ + ": the entry " + std::string(entry) + " inflates past the " +
+               std::to_string(stat.size) + " bytes it declares");
+    return std::nullopt;
+  }
   if (got != bytes.size() || !closed) {
     Log::Warning("AssetBundle " + name_ + ": the entry " + std::string(entry) + " is damaged");
     return std::nullopt;

@@ -6,6 +6,9 @@
 // NAME.json, as sheets lie on disk), "controller" (animation controller JSON), "prefab" (JSON),
 // "video". Entry names are data: they are looked up in the archive and never become file paths.
 //
+// Bundles come from servers: an entry is read only within the settings zip_entry_max_bytes and
+// zip_entry_max_ratio, checked on the size it declares before anything is inflated.
+//
 // Bundles are loaded from files and kept in a registry until unloaded; a file already loaded is
 // refused. Assets made from a bundle (clips, textures, sheets, prefabs) are shared: each lives as
 // long as someone holds it. Main thread only.
@@ -49,14 +52,16 @@ struct BundleAsset {
 };
 
 /// Writes a bundle file with these assets and their manifest (replacing the file). False, with the
-/// reason in `error`, for an unsafe or repeated name or when the file cannot be written.
+/// reason in `error`, for an unsafe or repeated name, for content a loader would refuse (an entry
+/// past zip_entry_max_bytes or zip_entry_max_ratio, a picture past image_max_pixels; no bundle
+/// is left at `file` then), or when the file cannot be written.
 bool PackAssetBundle(const std::filesystem::path& file, std::span<const BundleAsset> assets,
                      std::string* error = nullptr);
 
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
   /// Opens a bundle file and registers it. Nothing, with the warning "Failed to load AssetBundle: "
-  /// + file name, when the file is missing, not a zip, has no readable manifest, or is loaded already.
+  /// + file name, when the file is missing or not a regular file, not a zip, has no readable manifest, or is loaded already.
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& file);
   /// The bundles loaded now, in load order.
   static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();

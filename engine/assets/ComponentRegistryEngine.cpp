@@ -29,6 +29,7 @@ void ReadDrawable(Drawable& d, PrefabFields& f) {
 
 Component* MakeSpriteRenderer(GameObject& object, PrefabFields& f) {
   auto* r = object.AddComponent<SpriteRenderer>();
+  if (r == nullptr) return nullptr;
   ReadDrawable(*r, f);
   f.ReadSprite("sprite", r->sprite);
   f.Read("color", r->color);
@@ -43,6 +44,7 @@ Component* MakeSpriteRenderer(GameObject& object, PrefabFields& f) {
 
 Component* MakeTextRenderer(GameObject& object, PrefabFields& f) {
   auto* r = object.AddComponent<TextRenderer>();
+  if (r == nullptr) return nullptr;
   ReadDrawable(*r, f);
   std::string text;
   f.Read("text", text);
@@ -58,6 +60,7 @@ Component* MakeTextRenderer(GameObject& object, PrefabFields& f) {
 
 Component* MakeCamera(GameObject& object, PrefabFields& f) {
   auto* c = object.AddComponent<Camera>();
+  if (c == nullptr) return nullptr;
   f.Read("orthographic", c->orthographic);
   f.Read("orthographicSize", c->orthographicSize);
   f.Read("fieldOfView", c->fieldOfView);
@@ -83,6 +86,7 @@ Component* MakeCamera(GameObject& object, PrefabFields& f) {
 
 Component* MakeAudioSource(GameObject& object, PrefabFields& f) {
   auto* s = object.AddComponent<AudioSource>();
+  if (s == nullptr) return nullptr;
   std::shared_ptr<const AudioClip> clip;
   f.ReadClip("clip", clip);
   if (clip) s->SetClip(std::move(clip));
@@ -97,6 +101,7 @@ Component* MakeAudioSource(GameObject& object, PrefabFields& f) {
 
 Component* MakeBoxCollider2D(GameObject& object, PrefabFields& f) {
   auto* b = object.AddComponent<BoxCollider2D>();
+  if (b == nullptr) return nullptr;
   f.Read("size", b->size);
   f.Read("offset", b->offset);
   f.Read("isTrigger", b->isTrigger);
@@ -105,6 +110,7 @@ Component* MakeBoxCollider2D(GameObject& object, PrefabFields& f) {
 
 Component* MakeRigidbody2D(GameObject& object, PrefabFields& f) {
   auto* b = object.AddComponent<Rigidbody2D>();
+  if (b == nullptr) return nullptr;
   f.Read("isKinematic", b->isKinematic);
   return b;
 }
@@ -131,6 +137,7 @@ Component* MakeRectTransform(GameObject& object, PrefabFields& f) {
 
 Component* MakeCanvas(GameObject& object, PrefabFields& f) {
   auto* c = object.AddComponent<Canvas>();
+  if (c == nullptr) return nullptr;
   f.ReadEnum("renderMode", c->renderMode,
              {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
               {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera}});
@@ -148,6 +155,7 @@ void ReadGraphic(Graphic& g, PrefabFields& f) {
 
 Component* MakeImage(GameObject& object, PrefabFields& f) {
   auto* i = object.AddComponent<Image>();
+  if (i == nullptr) return nullptr;
   ReadGraphic(*i, f);
   f.ReadSprite("sprite", i->sprite);
   f.ReadEnum("imageType", i->type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
@@ -163,6 +171,7 @@ Component* MakeImage(GameObject& object, PrefabFields& f) {
 
 Component* MakeText(GameObject& object, PrefabFields& f) {
   auto* t = object.AddComponent<Text>();
+  if (t == nullptr) return nullptr;
   ReadGraphic(*t, f);
   std::string text;
   f.Read("text", text);
@@ -178,6 +187,7 @@ Component* MakeText(GameObject& object, PrefabFields& f) {
 
 Component* MakeCanvasGroup(GameObject& object, PrefabFields& f) {
   auto* g = object.AddComponent<CanvasGroup>();
+  if (g == nullptr) return nullptr;
   f.Read("alpha", g->alpha);
   f.Read("interactable", g->interactable);
   f.Read("blocksRaycasts", g->blocksRaycasts);
@@ -187,6 +197,7 @@ Component* MakeCanvasGroup(GameObject& object, PrefabFields& f) {
 
 Component* MakeButton(GameObject& object, PrefabFields& f) {
   auto* b = object.AddComponent<Button>();
+  if (b == nullptr) return nullptr;
   f.Read("interactable", b->interactable);
   return b;
 }

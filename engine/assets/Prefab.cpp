@@ -6,6 +6,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
+#include "engine/platform/ContentLimits.h"
 #include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,13 +42,6 @@ std::map<std::string, std::shared_ptr<Prefab>, std::less<>>& Loaded() {
 void ResetLoadedPrefabs() { Loaded().clear(); }
 VANTU_REGISTER_RESET(ResetLoadedPrefabs);
 
-// The prefabs being built, outermost first, for messages: "Game/PlayScreen > Prefabs/hud/Lanes".
-std::string ChainText(const std::vector<const Prefab*>& chain) {
-  std::string text;
-  for (const Prefab* prefab : chain) text += (text.empty() ? "" : " > ") + prefab->name();
-  return text;
-}
-
 }  // namespace
 
 std::shared_ptr<Prefab> Prefab::Load(std::string_view path) {
@@ -78,8 +72,44 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view json, std::string name, s
   } else {
     // A root without a "name" is named after the prefab, before its children are read below it.
     const std::string& n = prefab->name_;
-    prefab->root_.name = n.substr(n.find_last_of('/') == std::string::npos ? 0 : n.find_last_of('/') + 1);
-    ReadNode(tree, prefab->root_, "", why);
+    auto& nodes = prefab->nodes_;
+    nodes.emplace_back().name = n.substr(n.find_last_of('/') == std::string::npos ? 0 : n.find_last_of('/') + 1);
+    // Read with a stack of its own: a deep tree must not exhaust the machine's.
+    struct Pending {
+      const nlohmann::json* json;
+      std::size_t node, depth;
+      std::string path;
+    };
+    const ContentLimits limits = ContentLimits::Current();
+    std::vector<Pending> pending{{&tree, 0, 1, ""}};
+    while (!pending.empty() && why.empty()) {
+      Pending at = std::move(pending.back());
+      pending.pop_back();
+      std::string self;
+      if (!ReadNode(*at.json, nodes[at.node], at.path, self, why) || !at.json->contains("children")) continue;
+      const auto& list = (*at.json)["children"];
+      if (!list.is_array()) {
+        why = self + ": \"children\" must be a list";
+      } else if (!list.empty() && at.depth >= limits.prefabMaxDepth) {
+        why = self + ": objects nest more than " + std::string(ContentLimits::kPrefabMaxDepthKey) + " (" +
+              std::to_string(limits.prefabMaxDepth) + ") deep";
+      } else if (nodes.size() + list.size() > limits.prefabMaxObjects) {
+        why = self + ": more than " + std::string(ContentLimits::kPrefabMaxObjectsKey) + " (" +
+              std::to_string(limits.prefabMaxObjects) + ") objects";
+      } else {
+        nodes[at.node].firstChild = nodes.size();
+        nodes[at.node].childCount = list.size();
+        nodes.resize(nodes.size() + list.size());
+        // Pushed last child first, so children are read in the order they are written.
+        for (std::size_t i = list.size(); i-- > 0;) {
+          if (!list[i].is_object()) {
+            why = self + ": every child must be an object";
+            break;
+          }
+          pending.push_back({&list[i], nodes[at.node].firstChild + i, at.depth + 1, self});
+        }
+      }
+    }
   }
   if (!why.empty()) {
     why = "Prefab " + prefab->name_ + ": " + why;
@@ -90,7 +120,8 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view json, std::string name, s
   return prefab;
 }
 
-bool Prefab::ReadNode(const nlohmann::json& json, Node& node, const std::string& path, std::string& error) {
+bool Prefab::ReadNode(const nlohmann::json& json, Node& node, const std::string& path, std::string& self,
+                      std::string& error) {
   const std::string here = path.empty() ? "the root" : path;
   const bool includes = json.contains("prefab");
   if (includes) {
@@ -111,7 +142,7 @@ bool Prefab::ReadNode(const nlohmann::json& json, Node& node, const std::string&
   } else if (!path.empty()) {
     return Fail(error, here + ": a child needs a \"name\"");
   }
-  const std::string self = path.empty() ? node.name : path + "/" + node.name;
+  self = path.empty() ? node.name : path + "/" + node.name;
   if (json.contains("active")) {
     if (!json["active"].is_boolean()) return Fail(error, self + ": \"active\" must be true or false");
     node.active = json["active"].get<bool>();
@@ -135,15 +166,6 @@ bool Prefab::ReadNode(const nlohmann::json& json, Node& node, const std::string&
       node.components.push_back({std::move(type), c});
     }
   }
-  if (json.contains("children")) {
-    const auto& list = json["children"];
-    if (!list.is_array()) return Fail(error, self + ": \"children\" must be a list");
-    for (const auto& child : list) {
-      if (!child.is_object()) return Fail(error, self + ": every child must be an object");
-      node.children.emplace_back();
-      if (!ReadNode(child, node.children.back(), self, error)) return false;
-    }
-  }
   return true;
 }
 
@@ -159,78 +181,156 @@ bool Prefab::ReadTransform(const nlohmann::json& t, Node& node, const std::strin
   return true;
 }
 
+// Every object of one instance, in the order they are made (a parent before its children).
+struct Prefab::Plan {
+  // One prefab being built inside the instance; `outer` is the frame that includes it.
+  struct Frame {
+    const Prefab* prefab;
+    std::size_t outer;
+    AssetBundle* bundle;  // where its sprites, clips and inclusions are looked up first
+  };
+  struct Step {
+    const Node* node;
+    const Node* entry;   // the including entry whose overrides apply, for the root of an included prefab
+    std::size_t parent;  // index of the parent's object; none for the root
+    std::size_t frame;
+    std::string path;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::vector<Frame> frames;
+  std::vector<Step> objects;
+  std::vector<std::shared_ptr<const Prefab>> included;   // kept alive while the instance is built
+  std::vector<std::shared_ptr<AssetBundle>> bundles;
+
+  // The prefabs from the outermost to `frame`, for messages: "Game/PlayScreen > Prefabs/hud/Lanes".
+  std::string ChainText(std::size_t frame) const {
+    std::vector<const Prefab*> chain;
+    for (std::size_t f = frame; f != kNone; f = frames[f].outer) chain.push_back(frames[f].prefab);
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) text += (text.empty() ? "" : " > ") + (*it)->name();
+    return text;
+  }
+  std::size_t Nesting(std::size_t frame) const {
+    std::size_t n = 0;
+    for (std::size_t f = frame; f != kNone; f = frames[f].outer) ++n;
+    return n;
+  }
+};
+
 GameObject* Prefab::Instantiate(Transform* parent) const {
-  GameObject* root = GameObject::Create(root_.name + "(Clone)", parent);
+  Plan plan;
+  std::string error;
+  if (!Walk(plan, error)) {
+    Log::Error("Prefab " + error);
+    return nullptr;
+  }
+  GameObject* root = GameObject::Create(nodes_.front().name + "(Clone)", parent);
   if (root == nullptr) return nullptr;
   // Held inactive while it is built, included prefabs and all, so no component wakes before its
   // fields and every object of the tree exist.
   root->SetActive(false);
-  const std::shared_ptr<AssetBundle> bundle = bundle_.lock();
-  Chain chain{this};
-  std::string error;
-  if (!Build(root_, nullptr, *root, root_.name, bundle.get(), chain, error)) {
+  if (!Build(plan, *root, error)) {
     Object::DestroyImmediate(root);
     Log::Error("Prefab " + error);
     return nullptr;
   }
-  root->SetActive(root_.active);
+  root->SetActive(nodes_.front().active);
   return root;
 }
 
-bool Prefab::Build(const Node& node, const Node* entry, GameObject& object, const std::string& path,
-                   AssetBundle* bundle, Chain& chain, std::string& error) const {
-  const unsigned overrides = entry != nullptr ? entry->overrides : 0;
-  Transform* t = object.transform();
-  t->localPosition = (overrides & kPosition) != 0 ? entry->position : node.position;
-  t->localEulerAngles = (overrides & kRotation) != 0 ? entry->rotation : node.rotation;
-  t->localScale = (overrides & kScale) != 0 ? entry->scale : node.scale;
-  for (const ComponentSpec& spec : node.components) {
-    PrefabFields fields(spec.fields, bundle, spec.type + " on " + path);
-    Component* component = ComponentRegistry::Find(spec.type)(object, fields);
-    bool enabled = true;
-    fields.Read("enabled", enabled);
-    if (component == nullptr && fields.ok()) fields.Fail("its factory built nothing");
-    if (!fields.ok()) return Fail(error, ChainText(chain) + ": " + fields.error());
-    if (!enabled) component->SetEnabled(false);
-    for (const std::string& key : fields.Unread())
-      Log::Warning("Prefab " + ChainText(chain) + ": " + fields.where() + " ignores the field \"" + key + "\"");
-  }
-  for (const Node& child : node.children) {
-    if (!child.prefab.empty()) {
-      if (!BuildIncluded(child, *t, path, bundle, chain, error)) return false;
-      continue;
+bool Prefab::Walk(Plan& plan, std::string& error) const {
+  const ContentLimits limits = ContentLimits::Current();
+  plan.bundles.push_back(bundle_.lock());
+  plan.frames.push_back({this, Plan::kNone, plan.bundles.back().get()});
+  // A node to visit: which prefab's node, under which object, at which depth of the instance.
+  struct Visit {
+    const Node* node;
+    std::size_t frame, parent, depth;
+  };
+  std::vector<Visit> visits{{&nodes_.front(), 0, Plan::kNone, 1}};
+  while (!visits.empty()) {
+    Visit at = visits.back();
+    visits.pop_back();
+    const Node* entry = nullptr;
+    const std::string parentPath = at.parent == Plan::kNone ? std::string() : plan.objects[at.parent].path + "/";
+    if (!at.node->prefab.empty()) {
+      // An entry that includes a prefab: its root takes the entry's place.
+      entry = at.node;
+      const Plan::Frame outer = plan.frames[at.frame];
+      const std::string where = parentPath + entry->name;
+      const std::shared_ptr<Prefab> included =
+          outer.bundle != nullptr && outer.bundle->KindOf(entry->prefab) == AssetKind::Prefab
+              ? outer.bundle->LoadAsset<Prefab>(entry->prefab)
+              : Load(entry->prefab);
+      if (included == nullptr)
+        return Fail(error, plan.ChainText(at.frame) + " > " + entry->prefab + ": " + where +
+                               ": the prefab cannot be loaded");
+      bool cycle = false;
+      for (std::size_t f = at.frame; f != Plan::kNone; f = plan.frames[f].outer)
+        cycle = cycle || plan.frames[f].prefab->SameSource(*included);
+      plan.included.push_back(included);
+      plan.bundles.push_back(included->bundle_.lock());
+      plan.frames.push_back({included.get(), at.frame, plan.bundles.back().get()});
+      at.frame = plan.frames.size() - 1;
+      if (cycle) return Fail(error, plan.ChainText(at.frame) + ": " + where + ": the prefabs include each other");
+      if (plan.Nesting(at.frame) > kMaxNesting)
+        return Fail(error, plan.ChainText(at.frame) + ": " + where + ": prefabs included more than " +
+                               std::to_string(kMaxNesting) + " deep");
+      at.node = &included->nodes_.front();
     }
-    GameObject* made = GameObject::Create(child.name, t);
-    if (made == nullptr) return Fail(error, ChainText(chain) + ": " + path + ": cannot create " + child.name);
-    made->SetActive(child.active);
-    if (!Build(child, nullptr, *made, path + "/" + child.name, bundle, chain, error)) return false;
+    const std::string& name = entry != nullptr && (entry->overrides & kName) != 0 ? entry->name : at.node->name;
+    const std::string path = parentPath + name;
+    if (at.depth > limits.prefabMaxDepth)
+      return Fail(error, plan.ChainText(at.frame) + ": " + path + ": objects nest more than " +
+                             std::string(ContentLimits::kPrefabMaxDepthKey) + " (" +
+                             std::to_string(limits.prefabMaxDepth) + ") deep");
+    if (plan.objects.size() >= limits.prefabMaxObjects)
+      return Fail(error, plan.ChainText(at.frame) + ": " + path + ": the instance makes more than " +
+                             std::string(ContentLimits::kPrefabMaxObjectsKey) + " (" +
+                             std::to_string(limits.prefabMaxObjects) + ") objects");
+    plan.objects.push_back({at.node, entry, at.parent, at.frame, path});
+    const Prefab* owner = plan.frames[at.frame].prefab;
+    const std::size_t self = plan.objects.size() - 1;
+    // Pushed last child first, so objects are made in the order they are written.
+    for (std::size_t i = at.node->childCount; i-- > 0;)
+      visits.push_back({&owner->nodes_[at.node->firstChild + i], at.frame, self, at.depth + 1});
   }
   return true;
 }
 
-bool Prefab::BuildIncluded(const Node& entry, Transform& parent, const std::string& path, AssetBundle* bundle,
-                           Chain& chain, std::string& error) const {
-  const std::string where = path + "/" + entry.name;
-  const std::shared_ptr<Prefab> included = bundle != nullptr && bundle->KindOf(entry.prefab) == AssetKind::Prefab
-                                               ? bundle->LoadAsset<Prefab>(entry.prefab)
-                                               : Load(entry.prefab);
-  if (included == nullptr)
-    return Fail(error, ChainText(chain) + " > " + entry.prefab + ": " + where + ": the prefab cannot be loaded");
-  const bool cycle =
-      std::any_of(chain.begin(), chain.end(), [&](const Prefab* outer) { return outer->SameSource(*included); });
-  chain.push_back(included.get());
-  if (cycle) return Fail(error, ChainText(chain) + ": " + where + ": the prefabs include each other");
-  if (chain.size() > kMaxNesting)
-    return Fail(error, ChainText(chain) + ": " + where + ": prefabs included more than " +
-                           std::to_string(kMaxNesting) + " deep");
-
-  const std::string& name = (entry.overrides & kName) != 0 ? entry.name : included->root_.name;
-  GameObject* made = GameObject::Create(name, &parent);
-  if (made == nullptr) return Fail(error, ChainText(chain) + ": " + path + ": cannot create " + name);
-  made->SetActive((entry.overrides & kActive) != 0 ? entry.active : included->root_.active);
-  const std::shared_ptr<AssetBundle> own = included->bundle_.lock();
-  if (!included->Build(included->root_, &entry, *made, path + "/" + name, own.get(), chain, error)) return false;
-  chain.pop_back();
+bool Prefab::Build(const Plan& plan, GameObject& root, std::string& error) const {
+  std::vector<GameObject*> made(plan.objects.size(), nullptr);
+  for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+    const Plan::Step& o = plan.objects[i];
+    const Node& node = *o.node;
+    const unsigned overrides = o.entry != nullptr ? o.entry->overrides : 0;
+    GameObject* object = &root;
+    if (o.parent != Plan::kNone) {
+      const std::string name = o.path.substr(o.path.find_last_of('/') + 1);
+      object = GameObject::Create(name, made[o.parent]->transform());
+      if (object == nullptr)
+        return Fail(error, plan.ChainText(o.frame) + ": " + plan.objects[o.parent].path + ": cannot create " + name);
+      object->SetActive((overrides & kActive) != 0 ? o.entry->active : node.active);
+    }
+    made[i] = object;
+    Transform* t = object->transform();
+    t->localPosition = (overrides & kPosition) != 0 ? o.entry->position : node.position;
+    t->localEulerAngles = (overrides & kRotation) != 0 ? o.entry->rotation : node.rotation;
+    t->localScale = (overrides & kScale) != 0 ? o.entry->scale : node.scale;
+    for (const ComponentSpec& spec : node.components) {
+      PrefabFields fields(spec.fields, plan.frames[o.frame].bundle, spec.type + " on " + o.path);
+      Component* component = ComponentRegistry::Find(spec.type)(*object, fields);
+      bool enabled = true;
+      fields.Read("enabled", enabled);
+      if (component == nullptr && fields.ok()) fields.Fail("its factory built nothing");
+      if (!fields.ok()) return Fail(error, plan.ChainText(o.frame) + ": " + fields.error());
+      if (!enabled) component->SetEnabled(false);
+      for (const std::string& key : fields.Unread())
+        Log::Warning("Prefab " + plan.ChainText(o.frame) + ": " + fields.where() + " ignores the field \"" + key +
+                     "\"");
+    }
+  }
   return true;
 }
 

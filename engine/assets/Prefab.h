@@ -19,8 +19,10 @@
 //
 // A prefab is checked when it is read (shape, and every type registered); included prefabs are
 // loaded when it is instantiated, so Instantiate fails on a field a factory refuses, on an included
-// prefab that cannot be loaded, and on prefabs that include each other. Prefabs are shared and
-// immutable once read.
+// prefab that cannot be loaded, and on prefabs that include each other. Prefabs come from servers
+// too, so reading and building walk the tree without recursion and keep to the settings
+// prefab_max_depth (how deep objects nest, through inclusions) and prefab_max_objects (how many
+// objects one instance makes, inclusions counted). Prefabs are shared and immutable once read.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -52,13 +54,14 @@ class Prefab {
   /// The name it was loaded by (resource path or bundle asset name).
   const std::string& name() const { return name_; }
   /// The name of the root object ("Note"); its instances are named "Note(Clone)".
-  const std::string& rootName() const { return root_.name; }
+  const std::string& rootName() const { return nodes_.front().name; }
 
   /// Builds a copy of the tree, included prefabs and all, under `parent` (or at the root of the
   /// active scene) and returns its root, named "<root name>(Clone)". Components wake once the
   /// whole tree is built. Null, with an error line naming the chain of included prefabs, when a
-  /// component cannot be built or an included prefab cannot be loaded or includes itself (also
-  /// through others, or more than kMaxNesting deep); nothing of the tree is left then.
+  /// component cannot be built, an included prefab cannot be loaded or includes itself (also
+  /// through others, or more than kMaxNesting deep), or the tree passes the depth or object limit;
+  /// nothing of the tree is left then.
   GameObject* Instantiate(Transform* parent = nullptr) const;
 
   /// How many prefabs deep an instance may include others.
@@ -76,23 +79,24 @@ class Prefab {
     bool active = true;
     Vec3 position, rotation, scale{1, 1, 1};
     std::vector<ComponentSpec> components;
-    std::vector<Node> children;
+    std::size_t firstChild = 0, childCount = 0;  // children are nodes_[firstChild, firstChild + childCount)
     std::string prefab;  // an entry that includes this prefab, with `overrides`
     unsigned overrides = 0;
   };
-  using Chain = std::vector<const Prefab*>;
+  struct Plan;
 
-  static bool ReadNode(const nlohmann::json& json, Node& node, const std::string& path, std::string& error);
+  /// Reads one node's own fields (not its children); `self` becomes its path.
+  static bool ReadNode(const nlohmann::json& json, Node& node, const std::string& path, std::string& self,
+                       std::string& error);
   static bool ReadTransform(const nlohmann::json& json, Node& node, const std::string& self, std::string& error);
-  /// Builds `node` on `object`; `entry`, when given, is the including entry whose overrides apply.
-  bool Build(const Node& node, const Node* entry, GameObject& object, const std::string& path, AssetBundle* bundle,
-             Chain& chain, std::string& error) const;
-  bool BuildIncluded(const Node& entry, Transform& parent, const std::string& path, AssetBundle* bundle, Chain& chain,
-                     std::string& error) const;
+  /// Lists every object of an instance in build order, loading included prefabs, before any is made.
+  bool Walk(Plan& plan, std::string& error) const;
+  /// Makes the objects a walk listed under `root`.
+  bool Build(const Plan& plan, GameObject& root, std::string& error) const;
   bool SameSource(const Prefab& other) const;
 
   std::string name_;
-  Node root_;
+  std::vector<Node> nodes_;  // the root first; each node's children lie side by side
   std::weak_ptr<AssetBundle> bundle_;
 };
 

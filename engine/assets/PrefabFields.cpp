@@ -89,6 +89,11 @@ void PrefabFields::ReadSprite(std::string_view key, std::shared_ptr<Sprite>& out
   Read(key, name);
   if (!ok()) return;
   const std::string_view asset = std::string_view(name).substr(0, name.find('#'));
+  if (!IsSafeEntryName(asset)) {
+    Log::Error(where_ + ": refused the sprite \"" + name + "\": a sprite names a picture inside the bundle or the "
+               "built-in resources, by a relative path without \"..\"");
+    return;
+  }
   if (bundle_ != nullptr && bundle_->Contains(asset)) {
     out = bundle_->LoadAsset<Sprite>(name);
   } else {
@@ -106,8 +111,8 @@ void PrefabFields::ReadClip(std::string_view key, std::shared_ptr<const AudioCli
     out = bundle_->LoadAsset<const AudioClip>(name);
   } else {
     static constexpr std::string_view kOgg[] = {".ogg"};
-    const auto file = Resources::FullPath(name, kOgg);
-    out = file ? AudioClip::LoadFile(file->string()) : nullptr;
+    const auto bytes = Resources::LoadBytes(name, kOgg);
+    out = bytes ? AudioClip::LoadMemory(std::as_bytes(std::span(*bytes)), name) : nullptr;
   }
   if (!out) Log::Warning(where_ + ": no audio clip " + name);
 }

@@ -2,7 +2,8 @@
 // The JSON fields of one component of a prefab, as its factory reads them. Each Read leaves the
 // value as it is when the field is absent, and records an error when it has the wrong type. Sprites
 // and clips are named by resource path ("Game/Hud/heart_full", "Game/Atlas/hud#Game/Hud/combo") or
-// by the name of an asset of the prefab's bundle ("stage#sky"), which is tried first.
+// by the name of an asset of the prefab's bundle ("stage#sky"), which is tried first; never by a
+// path that is absolute or climbs with "..".
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

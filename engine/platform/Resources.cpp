@@ -1,9 +1,9 @@
 #include "engine/platform/Resources.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -31,20 +31,6 @@ bool IsFile(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, error);
 }
 
-template <class Container>
-std::optional<Container> ReadWhole(std::string_view path) {
-  const auto file = Resources::FullPath(path);
-  if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  Container content(static_cast<std::size_t>(size), {});
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(content.data()), size)) return std::nullopt;
-  return content;
-}
-
 }  // namespace
 
 void Resources::SetRoot(std::filesystem::path root) { CurrentRoot() = std::move(root); }
@@ -66,10 +52,19 @@ std::optional<std::filesystem::path> Resources::FullPath(std::string_view path,
 
 bool Resources::Exists(std::string_view path) { return FullPath(path).has_value(); }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) { return ReadWhole<std::string>(path); }
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  const auto file = FullPath(path);
+  if (!file) return std::nullopt;
+  auto text = RegularFile::ReadText(*file);
+  return text ? std::optional(std::move(text).value()) : std::nullopt;
+}
 
-std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
-  return ReadWhole<std::vector<std::uint8_t>>(path);
+std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path,
+                                                              std::span<const std::string_view> extensions) {
+  const auto file = FullPath(path, extensions);
+  if (!file) return std::nullopt;
+  auto bytes = RegularFile::ReadBytes(*file);
+  return bytes ? std::optional(std::move(bytes).value()) : std::nullopt;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Built-in resources: files under one root folder, addressed by a relative path without extension
-// ("Sounds/popIn", "Songs/daybreak/daybreak-hard").
+// ("Sounds/popIn", "Songs/daybreak/daybreak-hard"). Only regular files are read (RegularFile).
 #include <cstdint>
 #include <filesystem>
 #include <array>
@@ -30,8 +30,9 @@ class Resources {
   static bool Exists(std::string_view path);
   /// The whole file as text; nothing when it is missing or unreadable.
   static std::optional<std::string> LoadText(std::string_view path);
-  /// The whole file as bytes; nothing when it is missing or unreadable.
-  static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
+  /// The whole file as bytes (FullPath with these extensions); nothing when it is missing or unreadable.
+  static std::optional<std::vector<std::uint8_t>> LoadBytes(
+      std::string_view path, std::span<const std::string_view> extensions = DefaultExtensions);
 };
 
 }  // namespace engine

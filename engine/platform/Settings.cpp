@@ -1,11 +1,12 @@
 #include "engine/platform/Settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ContentLimits.h"
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -17,7 +18,8 @@ constexpr const char* kLocalServer = "http://127.0.0.1:8642";
 // Every known key with its default; the default's JSON type is the setting's type. Addresses of a
 // single machine by default, so that a fresh checkout talks to the local content server only.
 json Defaults() {
-  return json{
+  constexpr ContentLimits limits;
+  json values{
       {"content_base", kLocalServer},
       {"update_server", kLocalServer},
       {"asset_server", kLocalServer},
@@ -43,6 +45,13 @@ json Defaults() {
       {"video_ad_game_id", ""},
       {"promoted_package", ""},
   };
+  // Limits on untrusted content: whole numbers from 1.
+  values[std::string(ContentLimits::kPrefabMaxDepthKey)] = limits.prefabMaxDepth;
+  values[std::string(ContentLimits::kPrefabMaxObjectsKey)] = limits.prefabMaxObjects;
+  values[std::string(ContentLimits::kZipEntryMaxBytesKey)] = limits.zipEntryMaxBytes;
+  values[std::string(ContentLimits::kZipEntryMaxRatioKey)] = limits.zipEntryMaxRatio;
+  values[std::string(ContentLimits::kImageMaxPixelsKey)] = limits.imageMaxPixels;
+  return values;
 }
 
 // Base addresses have paths appended to them, so they are kept without a trailing slash.
@@ -63,6 +72,7 @@ bool SameKind(const json& value, const json& model) {
     }
     return true;
   }
+  if (model.is_number_unsigned()) return value.is_number_unsigned() && value.get<std::uint64_t>() > 0;
   return value.type() == model.type();
 }
 
@@ -85,14 +95,12 @@ std::string Trim(std::string_view text) {
 bool ReadFile(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return true;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    Log::Error("Settings: cannot read " + file.string() + "; using the defaults");
+  const auto text = RegularFile::ReadText(file);
+  if (!text) {
+    Log::Error("Settings: " + text.error().Message() + "; using the defaults");
     return false;
   }
-  const json parsed = json::parse(text.str(), nullptr, false);
+  const json parsed = json::parse(text.value(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     Log::Error("Settings: " + file.string() + " is not a JSON object; using the defaults");
     return false;
@@ -145,6 +153,15 @@ bool Settings::Apply(std::string_view assignment) {
       return false;
     }
     Store(key, word == "true" || word == "1");
+  } else if (known->is_number_unsigned()) {
+    const std::string word = Trim(text);
+    std::uint64_t number = 0;
+    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), number);
+    if (failed != std::errc() || end != word.data() + word.size() || number == 0) {
+      Log::Error("Settings: \"" + key + "\" wants a whole number from 1, got \"" + text + "\"");
+      return false;
+    }
+    Store(key, number);
   } else if (known->is_array()) {
     json list = json::array();
     std::string_view rest = text;
@@ -169,6 +186,11 @@ std::string Settings::GetString(std::string_view key) {
 bool Settings::GetBool(std::string_view key) {
   const auto found = Values().find(key);
   return found != Values().end() && found->is_boolean() && found->get<bool>();
+}
+
+std::uint64_t Settings::GetCount(std::string_view key) {
+  const auto found = Values().find(key);
+  return found != Values().end() && found->is_number_unsigned() ? found->get<std::uint64_t>() : 0;
 }
 
 std::vector<std::string> Settings::GetStringList(std::string_view key) {

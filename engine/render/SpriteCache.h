@@ -10,7 +10,7 @@ namespace engine {
 
 class SpriteCache {
  public:
-  /// The whole picture at a resource or file path as a sprite (centred pivot); null when unreadable.
+  /// The whole picture at a resource path as a sprite (centred pivot); null when unreadable.
   /// A path "Sheet/Path#frame" names a frame of a sheet.
   static std::shared_ptr<Sprite> GetSprite(std::string_view path);
   /// The sheet at a path (PNG + JSON atlas); null when unreadable. Failures are not retried until

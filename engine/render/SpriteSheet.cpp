@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kPngExtension[] = {".png"};
 constexpr std::string_view kJsonExtension[] = {".json"};
 
 std::string_view WithoutExtension(std::string_view path) {
@@ -27,31 +25,17 @@ std::string_view WithoutExtension(std::string_view path) {
 }
 
 std::optional<std::string> ReadAtlasText(std::string_view base) {
-  if (auto found = Resources::FullPath(base, kJsonExtension)) {
-    std::ifstream in(*found, std::ios::binary);
-    if (in) {
-      std::ostringstream text;
-      text << in.rdbuf();
-      return text.str();
-    }
-  }
-  std::ifstream in(std::string(base) + ".json", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const auto found = Resources::FullPath(base, kJsonExtension);
+  if (!found) return std::nullopt;
+  auto text = RegularFile::ReadText(*found);
+  return text ? std::optional(std::move(text).value()) : std::nullopt;
 }
 
 }  // namespace
 
 std::shared_ptr<SpriteSheet> SpriteSheet::Load(std::string_view path) {
   const std::string_view base = WithoutExtension(path);
-  std::shared_ptr<Texture> texture;
-  if (Resources::FullPath(base, kPngExtension)) {
-    texture = Texture::Load(base);
-  } else {
-    texture = Texture::Load(std::string(base) + ".png");
-  }
+  std::shared_ptr<Texture> texture = Texture::Load(base);
   if (texture == nullptr) return nullptr;
   const auto atlas = ReadAtlasText(base);
   if (!atlas) {

@@ -15,7 +15,7 @@ namespace engine {
 
 class SpriteSheet {
  public:
-  /// Loads "<path>.png" and "<path>.json" by resource path or file path. Nothing (and a warning)
+  /// Loads "<path>.png" and "<path>.json" by resource path (never outside the resources). Nothing (and a warning)
   /// when either is missing, the JSON is malformed, or a frame lies outside the picture.
   static std::shared_ptr<SpriteSheet> Load(std::string_view path);
   /// Builds a sheet from a picture already loaded and the atlas text (for bundles).

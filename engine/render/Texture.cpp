@@ -4,11 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
+#include <climits>
+#include <cstring>
 #include <vector>
 
-#include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ContentLimits.h"
+#include "engine/platform/Resources.h"
 
 namespace engine {
 namespace {
@@ -21,6 +24,32 @@ std::vector<Texture*>& LiveTextures() {
   static auto* live = new std::vector<Texture*>;
   return *live;
 }
+
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+}  // namespace
+
+// From the header alone, so a small file that declares a huge picture is refused before anything
+// is decoded.
+std::string Texture::CheckPng(std::span<const std::uint8_t> bytes) {
+  // Signature, then the first chunk, which must be IHDR: length, "IHDR", width, height.
+  if (bytes.size() < 24 || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return "not a PNG";
+  const std::uint64_t width = BigEndian32(bytes.data() + 16), height = BigEndian32(bytes.data() + 20);
+  const std::uint64_t limit = ContentLimits::Current().imageMaxPixels;
+  if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return "the PNG has no valid size";
+  if (width * height > limit)
+    return "the PNG is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+           std::string(ContentLimits::kImageMaxPixelsKey) + " (" + std::to_string(limit) + ")";
+  return {};
+}
+
+namespace {
 
 SDL_Surface* ToRgba(SDL_Surface* source) {
   if (source == nullptr) return nullptr;
@@ -43,26 +72,21 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
-  std::filesystem::path file;
-  if (auto found = Resources::FullPath(path, kPngExtension)) {
-    file = *found;
-  } else {
-    file = std::filesystem::path(path);
-  }
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (loaded == nullptr) {
-    Log::Warning("Failed to load texture: " + std::string(path) + " (" + IMG_GetError() + ")");
+  const auto bytes = Resources::LoadBytes(path, kPngExtension);
+  if (!bytes) {
+    Log::Warning("Failed to load texture: " + std::string(path) + " (no such resource)");
     return nullptr;
   }
-  SDL_Surface* rgba = ToRgba(loaded);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return nullptr;
-  return std::shared_ptr<Texture>(new Texture(rgba, std::string(path)));
+  return FromMemory(*bytes, std::string(path));
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
+  if (const std::string refused = CheckPng(bytes); !refused.empty()) {
+    Log::Error("Failed to decode texture: " + name + " (" + refused + ")");
+    return nullptr;
+  }
+  SDL_RWops* stream = bytes.size() <= INT_MAX ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+  SDL_Surface* loaded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
   if (loaded == nullptr) {
     Log::Warning("Failed to decode texture: " + name + " (" + IMG_GetError() + ")");
     return nullptr;

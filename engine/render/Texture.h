@@ -16,11 +16,15 @@ namespace engine {
 
 class Texture {
  public:
-  /// Loads a PNG by resource path ("Game/Notes/default/left_note") or, failing that, a file path.
-  /// Nothing (and a warning) when it cannot be read. Shared: free by dropping the last pointer.
+  /// Loads a PNG by resource path ("Game/Notes/default/left_note"); never a path outside the
+  /// resources. Nothing (and a warning) when it cannot be read. Shared: free by dropping the last pointer.
   static std::shared_ptr<Texture> Load(std::string_view path);
-  /// Decodes PNG (or any SDL_image format) bytes held in memory, e.g. an entry of a bundle.
+  /// Decodes PNG bytes held in memory, e.g. an entry of a bundle. Nothing (and an error line) for
+  /// other bytes or a picture whose header declares more pixels than the image_max_pixels setting.
   static std::shared_ptr<Texture> FromMemory(std::span<const std::uint8_t> bytes, std::string name);
+  /// Why FromMemory would refuse these bytes before decoding them (not a PNG, or more pixels than
+  /// image_max_pixels); empty when it would decode them.
+  static std::string CheckPng(std::span<const std::uint8_t> bytes);
   /// Copies a surface of any format; the caller keeps (and frees) `surface`.
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
   /// A blank (transparent) texture of the given size in pixels.

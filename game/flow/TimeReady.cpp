@@ -85,6 +85,7 @@ namespace {
 // the countdown picture.
 engine::Component* MakeTimeReady(engine::GameObject& o, engine::PrefabFields& f) {
   auto* ready = o.AddComponent<TimeReady>();
+  if (!ready) return nullptr;
   f.ReadSprite("Time3", ready->Time3);
   f.ReadSprite("Time2", ready->Time2);
   f.ReadSprite("Time1", ready->Time1);

@@ -34,6 +34,7 @@ void ButtonEffect::Start() {
       if (Light[static_cast<std::size_t>(index)]) continue;
       engine::GameObject* object = engine::GameObject::Create(kind == 0 ? "ShortLight" : "LongLight", marker->transform());
       auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+      if (!renderer) continue;
       renderer->sprite = engine::SpriteCache::GetSprite(lit);
       renderer->color.a = 0;
       if (base) {

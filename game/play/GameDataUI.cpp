@@ -99,6 +99,7 @@ void GameDataUI::Awake() {
   FloatBus::AddListener(GameSceneEvent::HudFade, self, [this](engine::Component*, const float& alpha) {
     auto* group = gameObject()->GetComponent<engine::CanvasGroup>();
     if (!group) group = gameObject()->AddComponent<engine::CanvasGroup>();
+    if (!group) return;
     engine::Tween::KillTweensOf(group);
     engine::TweenAlpha(group, alpha, 0.7f);
   });

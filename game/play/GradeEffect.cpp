@@ -75,6 +75,7 @@ void GradeEffect::Burst() {
 namespace {
 VANTU_COMPONENT(GradeEffect, "GradeEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
   auto* c = o.AddComponent<GradeEffect>();
+  if (!c) return nullptr;
   f.Read("pars", c->parsPath);
   for (std::size_t i = 0; i < kGradeNames.size(); ++i) {
     f.ReadSprite(std::string("white_") + kGradeNames[i], c->WhileImg[i]);

@@ -43,6 +43,7 @@ void TextEffect::Show(int grade, int combo) {
 namespace {
 VANTU_COMPONENT(TextEffect, "TextEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
   auto* c = o.AddComponent<TextEffect>();
+  if (!c) return nullptr;
   f.Read("grade", c->gradePath);
   return c;
 });

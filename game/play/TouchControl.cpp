@@ -53,6 +53,7 @@ VANTU_REGISTER_RESET(ResetTouchControl);
 
 VANTU_COMPONENT(TouchControl, "TouchControl", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
   auto* c = o.AddComponent<TouchControl>();
+  if (!c) return nullptr;
   c->ReadPrefabFields(f);
   return c;
 });

@@ -17,6 +17,7 @@ VANTU_REGISTER_RESET(ResetTouchControl_1);
 
 VANTU_COMPONENT(TouchControl_1, "TouchControl_1", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
   auto* c = o.AddComponent<TouchControl_1>();
+  if (!c) return nullptr;
   c->ReadPrefabFields(f);
   return c;
 });

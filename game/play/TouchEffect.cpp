@@ -63,6 +63,7 @@ VANTU_REGISTER_RESET(ResetTouchEffect);
 
 VANTU_COMPONENT(TouchEffect, "TouchEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
   auto* c = o.AddComponent<TouchEffect>();
+  if (!c) return nullptr;
   f.Read("TopTuo", c->TopTuoPath);
   f.Read("BottomTuo", c->BottomTuoPath);
   return c;

@@ -21,6 +21,7 @@ void AudioManager::PlaySound(std::string_view name, bool isRePlay, bool isLoop) 
   auto found = audioDict.find(name);
   if (found == audioDict.end()) {
     engine::AudioSource* source = gameObject()->AddComponent<engine::AudioSource>();
+    if (!source) return;
     source->SetClip(engine::LoadClip("Sounds/" + std::string(name)));
     source->SetVolume(kEffectVolume);
     found = audioDict.emplace(std::string(name), source).first;
@@ -39,6 +40,7 @@ void AudioManager::PlayBGM() {
   if (!turnBGM) return;
   if (!BGM) {
     BGM = gameObject()->AddComponent<engine::AudioSource>();
+    if (!BGM) return;
     BGM->SetClip(engine::LoadClip("Sounds/" + std::string(MusicName::BGM)));
   }
   if (!BGM->isPlaying() && SaveData::Instance().musicSwitch) {

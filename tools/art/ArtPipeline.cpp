@@ -3,9 +3,11 @@
 #include "tools/art/SheetPacker.h"
 #include "tools/art/SpriteRenderer.h"
 #include "tools/common/Files.h"
+#include "tools/common/ContentCheck.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -18,6 +20,10 @@ bool Matches(const std::string& name, const std::vector<std::string>& prefixes) 
 }
 
 bool WritePng(cairo_surface_t* image, const std::filesystem::path& path, std::string& error) {
+  // The game refuses pictures past its pixel limit, so the build refuses to make one.
+  error = CheckImageSize(path.string(), static_cast<std::uint64_t>(cairo_image_surface_get_width(image)),
+                         static_cast<std::uint64_t>(cairo_image_surface_get_height(image)));
+  if (!error.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec || cairo_surface_write_to_png(image, path.c_str()) != CAIRO_STATUS_SUCCESS) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -27,6 +28,9 @@ class Counted : public engine::Component {
  private:
   int* destroyed_;
 };
+
+// A component with no behaviour of its own.
+class Plain : public engine::Component {};
 
 // Calls a function from its Update every frame.
 class EachUpdate : public engine::Component {
@@ -73,6 +77,39 @@ TEST_F(DestructionTest, EveryHandleIntoADestroyedTreeDiesAtOnceAndMemoryGoesAtTh
   EXPECT_EQ(Weak<GameObject>(next).Get(), next);
   EXPECT_TRUE(Weak<GameObject>().IsNone());
   EXPECT_FALSE(Weak<GameObject>());
+}
+
+TEST_F(DestructionTest, AReusedSlotLeavesTheOldHandlesDead) {
+  GameObject* first = GameObject::Create("first");
+  auto* component = first->AddComponent<Plain>();
+  const Weak<GameObject> oldObject(first);
+  const Weak<engine::Component> oldComponent(component);
+  Object::DestroyImmediate(first);
+
+  // The freed slots are handed out again, last freed first: the new objects sit where the old did.
+  GameObject* second = GameObject::Create("second");
+  auto* replacement = second->AddComponent<Plain>();
+  const Weak<GameObject> newObject(second);
+  const Weak<engine::Component> newComponent(replacement);
+  std::vector<std::uint32_t> oldSlots{oldObject.id().index, oldComponent.id().index};
+  std::vector<std::uint32_t> newSlots{newObject.id().index, newComponent.id().index};
+  std::sort(oldSlots.begin(), oldSlots.end());
+  std::sort(newSlots.begin(), newSlots.end());
+  ASSERT_EQ(oldSlots, newSlots);
+
+  EXPECT_EQ(oldObject.Get(), nullptr);
+  EXPECT_EQ(oldComponent.Get(), nullptr);
+  EXPECT_FALSE(oldObject == newObject);
+  EXPECT_EQ(newObject.Get(), second);
+  EXPECT_EQ(newComponent.Get(), replacement);
+}
+
+TEST_F(DestructionTest, ADestroyedObjectTakesNoComponents) {
+  GameObject* object = GameObject::Create("object");
+  Object::Destroy(object);
+  EXPECT_EQ(object->AddComponent<Plain>(), nullptr);
+  EXPECT_EQ(object->componentCount(), 0);
+  Engine::Step();
 }
 
 TEST_F(DestructionTest, AnObjectDestroyedInUpdateGetsNoFurtherHooksThatFrame) {

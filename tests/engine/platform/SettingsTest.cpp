@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ContentLimits.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -76,6 +77,35 @@ TEST_F(SettingsTest, BadOverridesAreErrors) {
     EXPECT_EQ(errors_.size(), 1u) << assignment;
   }
   EXPECT_FALSE(Settings::GetBool("offline"));
+}
+
+TEST_F(SettingsTest, ContentLimitsAreCountsFromTheDefaultsTheFileAndOverrides) {
+  EXPECT_TRUE(Settings::Load(dir_.path() / "settings.json"));
+  const ContentLimits defaults;
+  const ContentLimits current = ContentLimits::Current();
+  EXPECT_EQ(current.prefabMaxDepth, 64u);
+  EXPECT_EQ(current.prefabMaxObjects, 50000u);
+  EXPECT_EQ(current.zipEntryMaxBytes, 256u << 20);
+  EXPECT_EQ(current.zipEntryMaxRatio, 200u);
+  EXPECT_EQ(current.imageMaxPixels, 8192u * 8192u);
+  EXPECT_EQ(current.imageMaxPixels, defaults.imageMaxPixels);
+
+  const auto file = Write(R"({"prefab_max_depth": 128, "zip_entry_max_ratio": 0, "image_max_pixels": -5,
+                              "prefab_max_objects": "many"})");
+  EXPECT_FALSE(Settings::Load(file, {"zip_entry_max_bytes=1048576"}));
+  EXPECT_EQ(ContentLimits::Current().prefabMaxDepth, 128u);
+  EXPECT_EQ(ContentLimits::Current().zipEntryMaxBytes, 1u << 20);
+  // Zero, negative and text values are the wrong type and keep the defaults.
+  EXPECT_EQ(errors_.size(), 3u);
+  EXPECT_EQ(ContentLimits::Current().zipEntryMaxRatio, 200u);
+  EXPECT_EQ(ContentLimits::Current().imageMaxPixels, defaults.imageMaxPixels);
+  EXPECT_EQ(ContentLimits::Current().prefabMaxObjects, 50000u);
+  for (const char* assignment : {"prefab_max_depth=0", "prefab_max_depth=-1", "prefab_max_depth=12x", "prefab_max_depth="}) {
+    errors_.clear();
+    EXPECT_FALSE(Settings::Apply(assignment)) << assignment;
+    EXPECT_EQ(errors_.size(), 1u) << assignment;
+  }
+  EXPECT_EQ(ContentLimits::Current().prefabMaxDepth, 128u);
 }
 
 }  // namespace

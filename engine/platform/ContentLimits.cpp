@@ -1,0 +1,17 @@
+#include "engine/platform/ContentLimits.h"
+
+#include "engine/platform/Settings.h"
+
+namespace engine {
+
+ContentLimits ContentLimits::Current() {
+  ContentLimits limits;
+  limits.prefabMaxDepth = Settings::GetCount(kPrefabMaxDepthKey);
+  limits.prefabMaxObjects = Settings::GetCount(kPrefabMaxObjectsKey);
+  limits.zipEntryMaxBytes = Settings::GetCount(kZipEntryMaxBytesKey);
+  limits.zipEntryMaxRatio = Settings::GetCount(kZipEntryMaxRatioKey);
+  limits.imageMaxPixels = Settings::GetCount(kImageMaxPixelsKey);
+  return limits;
+}
+
+}  // namespace engine
