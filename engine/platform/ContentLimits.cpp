@@ -11,6 +11,7 @@ ContentLimits ContentLimits::Current() {
   limits.zipEntryMaxBytes = Settings::GetCount(kZipEntryMaxBytesKey);
   limits.zipEntryMaxRatio = Settings::GetCount(kZipEntryMaxRatioKey);
   limits.imageMaxPixels = Settings::GetCount(kImageMaxPixelsKey);
+  limits.chartMaxBytes = Settings::GetCount(kChartMaxBytesKey);
   return limits;
 }
 

@@ -13,6 +13,7 @@ struct ContentLimits {
   static constexpr std::string_view kZipEntryMaxBytesKey = "zip_entry_max_bytes";
   static constexpr std::string_view kZipEntryMaxRatioKey = "zip_entry_max_ratio";
   static constexpr std::string_view kImageMaxPixelsKey = "image_max_pixels";
+  static constexpr std::string_view kChartMaxBytesKey = "chart_max_bytes";
 
   /// How deep the object tree of one prefab instance may be (the root is depth 1), counted through
   /// included prefabs.
@@ -25,6 +26,8 @@ struct ContentLimits {
   std::uint64_t zipEntryMaxRatio = 200;
   /// How many pixels one decoded image may have (64 Mi: 8192 x 8192).
   std::uint64_t imageMaxPixels = 64ull << 20;
+  /// How many bytes a chart, or a song's events text, may have before it is parsed (16 MiB).
+  std::uint64_t chartMaxBytes = 16ull << 20;
 
   /// The limits in force now: the settings of the keys above.
   static ContentLimits Current();

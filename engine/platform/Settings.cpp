@@ -51,6 +51,7 @@ json Defaults() {
   values[std::string(ContentLimits::kZipEntryMaxBytesKey)] = limits.zipEntryMaxBytes;
   values[std::string(ContentLimits::kZipEntryMaxRatioKey)] = limits.zipEntryMaxRatio;
   values[std::string(ContentLimits::kImageMaxPixelsKey)] = limits.imageMaxPixels;
+  values[std::string(ContentLimits::kChartMaxBytesKey)] = limits.chartMaxBytes;
   return values;
 }
 

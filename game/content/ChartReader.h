@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/platform/ContentLimits.h"
 #include "game/core/NoteData.h"
 #include "game/core/SongData.h"
 
@@ -48,12 +49,9 @@ struct ChartTable {
   std::vector<std::pair<std::string, std::vector<SongData>>> events;
 };
 
-/// Largest chart or events text a read accepts, bytes.
-inline constexpr std::size_t kDefaultMaxChartBytes = std::size_t{16} << 20;
-
 struct ChartReadOptions {
   MusicBundleSource bundle;                       ///< where the song's "events" asset is found
-  std::size_t maxBytes = kDefaultMaxChartBytes;   ///< larger texts are refused unread
+  std::size_t maxBytes = engine::ContentLimits{}.chartMaxBytes;  ///< larger texts are refused unread
 };
 
 /// Speed and gap of a difficulty suffix: "-easy" 9/350, "" 11/250, anything else 13/150.

@@ -38,7 +38,7 @@ bool IsPlainName(std::string_view name) {
 }  // namespace
 
 std::optional<ChartError> JsonSong::ReadChartText(SongData& data, std::string_view chartText) {
-  auto read = ReadChart(data, chartText, {MusicBundle(), kDefaultMaxChartBytes});
+  auto read = ReadChart(data, chartText, {MusicBundle(), engine::ContentLimits::Current().chartMaxBytes});
   if (!read) return read.error();
   ChartTable& table = read.value();
   data.SongJsonName = table.chartName;

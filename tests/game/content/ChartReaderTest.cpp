@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "engine/platform/Settings.h"
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "tests/game/content/ChartFixtures.h"
 
 namespace game::test {
 namespace {
+
+constexpr std::size_t kMaxBytes = engine::ContentLimits{}.chartMaxBytes;
 
 // The reader hands back what it read and keeps nothing: the run-wide collections stay empty until
 // the chart's keeper stores the table.
@@ -35,11 +38,11 @@ TEST(ChartReader, RefusesChartsThatCannotPlay) {
   };
   const std::string notes = "\"notes\":[" + Section(true, "[1000,0,0]") + "]";
   const Case cases[] = {
-      {"{\"song\":{\"song\":\"T\",\"bpm\":0,\"speed\":1," + notes + "}}", kDefaultMaxChartBytes,
+      {"{\"song\":{\"song\":\"T\",\"bpm\":0,\"speed\":1," + notes + "}}", kMaxBytes,
        "chart 'song-hard': song.bpm is not a positive number"},
-      {"{\"song\":{\"song\":\"T\",\"bpm\":-120,\"speed\":1," + notes + "}}", kDefaultMaxChartBytes,
+      {"{\"song\":{\"song\":\"T\",\"bpm\":-120,\"speed\":1," + notes + "}}", kMaxBytes,
        "chart 'song-hard': song.bpm is not a positive number"},
-      {"{\"song\":{\"song\":\"T\",\"bpm\":\"-0\",\"speed\":1," + notes + "}}", kDefaultMaxChartBytes,
+      {"{\"song\":{\"song\":\"T\",\"bpm\":\"-0\",\"speed\":1," + notes + "}}", kMaxBytes,
        "chart 'song-hard': song.bpm is not a positive number"},
       {Chart(Section(true, "[1000,0,0]")), 64, "chart 'song-hard': the chart is larger than 64 bytes"},
   };
@@ -60,6 +63,24 @@ TEST(ChartReader, RefusesAnEventsAssetPastTheLimit) {
   const auto read = ReadChart(Song("1067", "-hard", "shade", "scene13"), chart, {bundle, chart.size()});
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().chart, "events");
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The chart keeper reads the limit from the settings, so an installation can lower it.
+TEST(ChartReader, TheKeeperHoldsChartsToTheSetting) {
+  const std::string chart = Chart(Section(true, "[1000,0,0]"));
+  SongData song = Song("1002");
+  ASSERT_TRUE(engine::Settings::Apply("chart_max_bytes=" + std::to_string(chart.size() - 1)));
+  const auto error = JsonSong::ReadChartText(song, chart);
+  engine::Settings::Reset();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->reason, "the chart is larger than " + std::to_string(chart.size() - 1) + " bytes");
+  EXPECT_FALSE(JsonSong::ReadChartText(song, chart));
 }
 
 }  // namespace
