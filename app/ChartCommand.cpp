@@ -167,6 +167,7 @@ int RunChart(std::span<const std::string_view> args) {
 }
 
 }  // namespace
-}  // namespace app
 
-VANTU_COMMAND(chart, "chart", app::kUsage, app::RunChart);
+constinit const Command kChartCommand{"chart", kUsage, &RunChart};
+
+}  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// Subcommands of the `vantu` executable register themselves by name.
+// Subcommands of the `vantu` executable, by name; app::RegisterCommands (app/AppModule.cpp) adds them.
 #include <span>
 #include <string_view>
 
@@ -14,11 +14,12 @@ struct Command {
   CommandFunction run;
 };
 
-/// Adds a subcommand; returns true so it can initialise a static registration constant.
-bool RegisterCommand(Command command);
+/// Adds a subcommand to the ones `vantu` runs and lists.
+void RegisterCommand(Command command);
+
+/// The subcommands, each defined in its own file (ChartCommand.cpp, ...).
+extern const Command kChartCommand;
+extern const Command kPlayCommand;
+extern const Command kRenderCommand;
 
 }  // namespace app
-
-/// Registers a subcommand at static initialisation, once per program.
-#define VANTU_COMMAND(id, name, usage, fn) \
-  [[maybe_unused]] static const bool vantu_command_##id = ::app::RegisterCommand({name, usage, fn})

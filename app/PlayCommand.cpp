@@ -36,6 +36,6 @@ int Play(std::span<const std::string_view> args) {
 
 }  // namespace
 
-VANTU_COMMAND(play, "play", game::kPlayUsage, &Play);
+constinit const Command kPlayCommand{"play", game::kPlayUsage, &Play};
 
 }  // namespace app

@@ -23,7 +23,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace app {
@@ -87,9 +86,6 @@ std::optional<int> Parse(std::span<const std::string_view> args, RenderArguments
 }
 
 int Render(const RenderArguments& args) {
-  // The canvas draws through the UI module's frame hooks, installed beside its event system: naming
-  // the event system links them into this program.
-  [[maybe_unused]] const float dragThreshold = engine::EventSystem::dragThreshold();
   engine::Engine::Initialize();  // installs the modules' systems (rendering, physics, UI, ...)
   engine::HeadlessDriver driver;
   const auto target = engine::OffscreenRenderer::Create(args.width, args.height);
@@ -143,6 +139,6 @@ int RenderCommand(std::span<const std::string_view> argv) {
 
 }  // namespace
 
-VANTU_COMMAND(render, "render", kUsage, &RenderCommand);
+constinit const Command kRenderCommand{"render", kUsage, &RenderCommand};
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppModule.h"
 #include "app/Command.h"
 
 namespace app {
@@ -21,14 +22,12 @@ int PrintUsage(std::FILE* out) {
 }
 }  // namespace
 
-bool RegisterCommand(Command command) {
-  Commands().push_back(command);
-  return true;
-}
+void RegisterCommand(Command command) { Commands().push_back(command); }
 
 }  // namespace app
 
 int main(int argc, char** argv) {
+  app::RegisterCommands();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) {
     // With no command the game starts: the window when it exists, else the help.

@@ -92,7 +92,11 @@ void BusCost(benchmark::State& state, const Song* song, Bus bus) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   const std::vector<Song> songs = LoadSongs();
   if (songs.empty()) {

@@ -102,7 +102,11 @@ void ReadChart(benchmark::State& state, int d) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);

@@ -132,7 +132,11 @@ void Baseline(benchmark::State& state) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   calls = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;

@@ -228,7 +228,11 @@ void Print(const char* name, const Figures& f, const Figures& empty) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--drawn-seconds") drawnSeconds = std::atof(argv[i + 1]);

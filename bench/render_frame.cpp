@@ -127,7 +127,11 @@ void PrintScene(const char* label, const Figures& f) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   auto target = engine::OffscreenRenderer::Create(1080, 1920);
   if (target == nullptr) return 1;

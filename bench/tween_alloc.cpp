@@ -115,7 +115,11 @@ void PrintRow(const char* what, const std::string& name) {
 
 }  // namespace
 
+// Generated from the modules the benchmark links (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   if (count <= 0) {

@@ -35,6 +35,14 @@ constexpr Target kTargets[] = {
 
 }  // namespace
 
+// Generated from the fuzzer's modules (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  vantu_register_linked_modules();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);

@@ -13,7 +13,6 @@
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/platform/ContentLimits.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/render/Sprite.h"
@@ -39,9 +38,6 @@ std::vector<std::shared_ptr<AssetBundle>>& Loaded() {
   static std::vector<std::shared_ptr<AssetBundle>> bundles;
   return bundles;
 }
-
-void ResetBundles() { AssetBundle::UnloadAllAssetBundles(true); }
-VANTU_REGISTER_RESET(ResetBundles);
 
 std::string SheetPicture(std::string_view name) { return std::string(name) + ".png"; }
 std::string SheetAtlas(std::string_view name) { return std::string(name) + ".json"; }
@@ -416,5 +412,7 @@ std::shared_ptr<Prefab> AssetBundle::LoadAsset<Prefab>(std::string_view name) {
     return Prefab::Parse(std::string(bytes->begin(), bytes->end()), std::string(name), shared_from_this());
   });
 }
+
+void AssetBundle::ResetClassState() { UnloadAllAssetBundles(true); }
 
 }  // namespace engine

@@ -67,6 +67,8 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();
   /// Unloads every loaded bundle (see Unload).
   static void UnloadAllAssetBundles(bool unloadAllLoadedObjects);
+  /// Unloads every bundle with its loaded objects (a class-wide reset).
+  static void ResetClassState();
 
   /// The file name it was loaded from ("scene3_hero_music").
   const std::string& name() const { return name_; }

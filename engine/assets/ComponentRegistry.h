@@ -2,10 +2,9 @@
 // Component types by name, so a prefab names types and never code. Each type registers a factory
 // that adds the component to an object and reads its fields from the prefab's JSON. The engine's
 // own types (SpriteRenderer, TextRenderer, Camera, AudioSource, BoxCollider2D, Rigidbody2D,
-// RectTransform, Canvas, Image, Text, CanvasGroup, Button) are registered before the first lookup; game components register theirs in their own .cpp file:
-//
-//   VANTU_COMPONENT(NoteTrigger, "NoteTrigger", [](engine::GameObject& o, engine::PrefabFields& f)
-//                   -> engine::Component* { auto* c = o.AddComponent<NoteTrigger>(); ...; return c; });
+// RectTransform, Canvas, Image, Text, CanvasGroup, Button) are registered before the first lookup;
+// game components are listed in their module's registration function (game/play/PlayModule.cpp:
+// {"NoteTrigger", &NoteTrigger::FromPrefab}), the factory beside the class in its own .cpp file.
 //
 // Registrations are made once per program and are not undone by the reset of class-wide state.
 #include <string>
@@ -47,7 +46,3 @@ void RegisterEngineComponents();
 }  // namespace detail
 
 }  // namespace engine
-
-/// Registers a component factory at static initialisation, once per program.
-#define VANTU_COMPONENT(id, name, factory) \
-  [[maybe_unused]] static const bool vantu_component_##id = ::engine::ComponentRegistry::Register(name, factory)

@@ -10,7 +10,6 @@
 #include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -38,9 +37,6 @@ std::map<std::string, std::shared_ptr<Prefab>, std::less<>>& Loaded() {
   static std::map<std::string, std::shared_ptr<Prefab>, std::less<>> loaded;
   return loaded;
 }
-
-void ResetLoadedPrefabs() { Loaded().clear(); }
-VANTU_REGISTER_RESET(ResetLoadedPrefabs);
 
 }  // namespace
 
@@ -339,5 +335,7 @@ bool Prefab::SameSource(const Prefab& other) const {
   return this == &other || (name_ == other.name_ && !bundle_.owner_before(other.bundle_) &&
                             !other.bundle_.owner_before(bundle_));
 }
+
+void Prefab::ResetClassState() { Loaded().clear(); }
 
 }  // namespace engine

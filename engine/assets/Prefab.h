@@ -67,6 +67,9 @@ class Prefab {
   /// How many prefabs deep an instance may include others.
   static constexpr std::size_t kMaxNesting = 16;
 
+  /// Forgets the prefabs read from resources (a class-wide reset).
+  static void ResetClassState();
+
  private:
   struct ComponentSpec {
     std::string type;

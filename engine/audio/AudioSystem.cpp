@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -41,17 +40,15 @@ void FeedHeadlessAudio() {
   feed.fedUntil = now;
 }
 
-void InstallAudioSystem() { Engine::AddSystem(FramePhase::Input, [] { FeedHeadlessAudio(); }); }
-[[maybe_unused]] const bool kAudioSystemInstalled = Engine::RegisterInstaller(&InstallAudioSystem);
+}  // namespace
 
-void ResetAudio() {
-  AudioSystem::CloseDevice();
-  AudioSystem::mixer().StopAll();
+void AudioSystem::InstallFrameSystem() { Engine::AddSystem(FramePhase::Input, [] { FeedHeadlessAudio(); }); }
+
+void AudioSystem::ResetClassState() {
+  CloseDevice();
+  mixer().StopAll();
   Feed() = {};
 }
-VANTU_REGISTER_RESET(ResetAudio);
-
-}  // namespace
 
 AudioMixer& AudioSystem::mixer() {
   static auto* mixer = new AudioMixer();

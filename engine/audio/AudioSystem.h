@@ -23,6 +23,11 @@ class AudioSystem {
   static AudioDevice* device();
   /// The virtual output now, or nullptr when the output is SDL's or there is none.
   static VirtualAudioDevice* virtualDevice();
+
+  /// Closes the output, silences the mixer and forgets the headless feed (a class-wide reset).
+  static void ResetClassState();
+  /// Adds the headless feed to the Input phase (the installer of EngineSystem::HeadlessAudio).
+  static void InstallFrameSystem();
 };
 
 }  // namespace engine

@@ -45,9 +45,14 @@ LoopState& L() {
   return state;
 }
 
-std::vector<Engine::Installer>& Installers() {
-  static std::vector<Engine::Installer> installers;
+std::array<Engine::Installer, kEngineSystemCount>& Installers() {
+  static std::array<Engine::Installer, kEngineSystemCount> installers{};
   return installers;
+}
+
+void RunInstallers() {
+  for (Engine::Installer install : Installers())
+    if (install != nullptr) install();
 }
 
 void RunSystems(FramePhase phase) {
@@ -68,7 +73,7 @@ void PruneSystems() {
 void Engine::Initialize(std::unique_ptr<Clock> clock) {
   SetClock(clock ? std::move(clock) : std::make_unique<VirtualClock>());
   L().quit = false;
-  for (Installer install : Installers()) install();
+  RunInstallers();
 }
 
 void Engine::Shutdown() {
@@ -151,9 +156,8 @@ void Engine::RemoveSystem(int id) {
       }
 }
 
-bool Engine::RegisterInstaller(Installer installer) {
-  Installers().push_back(installer);
-  return true;
+void Engine::InstallSystem(EngineSystem slot, Installer installer) {
+  Installers()[static_cast<std::size_t>(slot)] = installer;
 }
 
 int Engine::AddApplicationPause(PauseListener listener) {
@@ -201,7 +205,7 @@ void Engine::ResetState() {
   s.hasLast = false;
   s.fixedAccumulator = s.fixedTime = 0;
   s.headless = s.quit = s.paused = s.removedSystems = false;
-  for (Installer install : Installers()) install();
+  RunInstallers();
 }
 
 }  // namespace engine

@@ -5,13 +5,15 @@
 //   routines → LateUpdate, then LateUpdate systems → Tweens systems → Render systems →
 //   end-of-frame routines → EndOfFrame systems → main-thread queue → deferred destruction →
 //   pending scene load.
-// Modules plug in with AddSystem; engine/core knows none of them.
+// Modules plug in with InstallSystem (their slot in EngineSystem.h) and AddSystem; engine/core knows
+// none of them.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "engine/core/Callback.h"
 #include "engine/core/Clock.h"
+#include "engine/core/EngineSystem.h"
 
 namespace engine {
 
@@ -21,7 +23,7 @@ class Engine {
  public:
   using System = Callback<void()>;
   using PauseListener = Callback<void(bool)>;
-  /// A module's installer: adds its systems. Runs at Initialize and after every engine reset.
+  /// A module's installer: adds its system. Runs at Initialize and after every engine reset.
   using Installer = void (*)();
 
   /// Starts the loop on `clock` (nullptr: a VirtualClock of 1/60 s). Without Initialize, Step runs
@@ -39,8 +41,10 @@ class Engine {
   /// RemoveSystem. A system added during a frame first runs at its phase's next turn.
   static int AddSystem(FramePhase phase, System system);
   static void RemoveSystem(int id);
-  /// Registers an installer once per program (static initialisation); returns true.
-  static bool RegisterInstaller(Installer installer);
+  /// Puts a module's installer in its slot (a module's registration function; again: replaced).
+  /// Initialize and every engine reset run the installers in slot order, never in the order the
+  /// modules registered, so the systems they add keep the order of EngineSystem.
+  static void InstallSystem(EngineSystem slot, Installer installer);
 
   /// Called with true when the application loses focus, false when it regains it (after the
   /// components' OnApplicationPause). Returns an id for RemoveApplicationPause.

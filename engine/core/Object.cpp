@@ -1,9 +1,7 @@
 #include "engine/core/Object.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -58,13 +56,4 @@ void Object::DontDestroyOnLoad(GameObject* object) {
   root->gameObject()->scene_ = kept;
 }
 
-}  // namespace engine
-
-// The engine's reset lives with the object table, which every program of objects links, so that
-// ResetRegistry::ResetAll always brings the world back to empty.
-namespace engine {
-namespace {
-void ResetEngine() { Engine::ResetState(); }
-VANTU_REGISTER_RESET(ResetEngine);
-}  // namespace
 }  // namespace engine

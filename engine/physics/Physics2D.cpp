@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/TriggerListener.h"
@@ -67,7 +66,9 @@ State& S() {
   return state;
 }
 
-void ResetPhysics() {
+}  // namespace
+
+void Physics2D::ResetClassState() {
   State& s = S();
   // Colliders still registered are freed by the engine reset; they unregister themselves.
   s.current.clear();
@@ -75,10 +76,10 @@ void ResetPhysics() {
   s.events.clear();
   s.stepping = s.dispatching = s.overflowReported = false;
 }
-VANTU_REGISTER_RESET(ResetPhysics);
 
-void InstallPhysicsSystem() { Engine::AddSystem(FramePhase::FixedStep, [] { Physics2D::Step(); }); }
-[[maybe_unused]] const bool kPhysicsSystemInstalled = Engine::RegisterInstaller(&InstallPhysicsSystem);
+void Physics2D::InstallFrameSystem() { Engine::AddSystem(FramePhase::FixedStep, [] { Physics2D::Step(); }); }
+
+namespace {
 
 void Queue(Collider2D* self, Collider2D* other, bool enter) { S().events.push_back({self, other, enter}); }
 

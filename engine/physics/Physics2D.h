@@ -25,6 +25,11 @@ class Physics2D {
   /// Colliders alive (registered), whether active or not.
   static std::size_t colliderCount();
 
+  /// Forgets the overlaps and queued events (a class-wide reset).
+  static void ResetClassState();
+  /// Adds Step to the FixedStep phase (the installer of EngineSystem::Physics).
+  static void InstallFrameSystem();
+
  private:
   friend class Collider2D;
   static void Register(Collider2D* collider);

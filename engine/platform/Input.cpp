@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -52,7 +51,9 @@ Callback<Vec2(Vec2)>& WindowMap() {
   return map;
 }
 
-void ResetInput() {
+}  // namespace
+
+void Input::ResetClassState() {
   State& s = S();
   s.pending.clear();
   s.taking.clear();
@@ -66,10 +67,10 @@ void ResetInput() {
   s.sdlFingerUsed = {};
   s.frame = -1;
 }
-VANTU_REGISTER_RESET(ResetInput);
 
-void InstallInput() { Engine::AddSystem(FramePhase::Input, [] { Input::BeginFrame(); }); }
-[[maybe_unused]] const bool kInputInstalled = Engine::RegisterInstaller(&InstallInput);
+void Input::InstallFrameSystem() { Engine::AddSystem(FramePhase::Input, [] { Input::BeginFrame(); }); }
+
+namespace {
 
 bool Contains(const std::vector<std::int32_t>& keys, std::int32_t key) {
   return key != SDLK_UNKNOWN && std::find(keys.begin(), keys.end(), key) != keys.end();

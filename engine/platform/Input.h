@@ -81,6 +81,11 @@ class Input {
   /// Takes the queue for this frame: the Input phase calls it; later calls in the same frame do
   /// nothing. Reads SDL's events while SDL video runs and the engine is not headless.
   static void BeginFrame();
+
+  /// Back to no pointers, keys or queued events (a class-wide reset; engine/platform/PlatformModule).
+  static void ResetClassState();
+  /// Adds BeginFrame to the Input phase (the installer of EngineSystem::Input).
+  static void InstallFrameSystem();
 };
 
 }  // namespace engine

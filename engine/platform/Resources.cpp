@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "engine/core/ResetRegistry.h"
 #include "engine/platform/RegularFile.h"
 
 namespace engine {
@@ -12,9 +11,6 @@ std::filesystem::path& CurrentRoot() {
   static std::filesystem::path root = VANTU_RESOURCE_DIR;
   return root;
 }
-
-void ResetResources() { CurrentRoot() = VANTU_RESOURCE_DIR; }
-VANTU_REGISTER_RESET(ResetResources);
 
 // A resource path stays inside the root: relative, and no component is "..".
 bool IsContained(std::string_view path) {
@@ -66,5 +62,7 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view p
   auto bytes = RegularFile::ReadBytes(*file);
   return bytes ? std::optional(std::move(bytes).value()) : std::nullopt;
 }
+
+void Resources::ResetClassState() { CurrentRoot() = VANTU_RESOURCE_DIR; }
 
 }  // namespace engine

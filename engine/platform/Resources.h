@@ -33,6 +33,9 @@ class Resources {
   /// The whole file as bytes (FullPath with these extensions); nothing when it is missing or unreadable.
   static std::optional<std::vector<std::uint8_t>> LoadBytes(
       std::string_view path, std::span<const std::string_view> extensions = DefaultExtensions);
+
+  /// Back to the build's resource folder (a class-wide reset).
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -21,9 +20,6 @@ std::map<std::pair<int, bool>, std::shared_ptr<Font>>& DefaultFonts() {
   static std::map<std::pair<int, bool>, std::shared_ptr<Font>> fonts;
   return fonts;
 }
-
-void ResetFonts() { DefaultFonts().clear(); }
-VANTU_REGISTER_RESET(ResetFonts);
 
 /// Decodes one UTF-8 sequence at `i`, advancing it; malformed input yields U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -232,5 +228,7 @@ Vec2 Font::Measure(std::string_view text) {
   Layout(text, TextAlign::Left, TextAnchor::Top, scratch);
   return {scratch.width, scratch.height};
 }
+
+void Font::ResetClassState() { DefaultFonts().clear(); }
 
 }  // namespace engine

@@ -47,6 +47,8 @@ class Font {
   /// DejaVu Sans (or Bold) from the resource folder's Fonts/, else the system's copy; cached per
   /// style and size until the next engine reset.
   static std::shared_ptr<Font> Default(int pixelSize, bool bold = false);
+  /// Forgets the cached default fonts (a class-wide reset).
+  static void ResetClassState();
 
   ~Font();
   Font(const Font&) = delete;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
@@ -68,17 +67,19 @@ State& S() {
   return state;
 }
 
-void ResetRenderer() {
+}  // namespace
+
+void Renderer::ResetClassState() {
   State& s = S();
   s.target = nullptr;
   s.screenQuads.clear();
   s.sources.clear();
   s.stats = {};
 }
-VANTU_REGISTER_RESET(ResetRenderer);
 
-void InstallRenderSystem() { Engine::AddSystem(FramePhase::Render, [] { Renderer::DrawFrame(); }); }
-[[maybe_unused]] const bool kRenderSystemInstalled = Engine::RegisterInstaller(&InstallRenderSystem);
+void Renderer::InstallFrameSystem() { Engine::AddSystem(FramePhase::Render, [] { Renderer::DrawFrame(); }); }
+
+namespace {
 
 SDL_Color ToBytes(Color c) {
   auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };

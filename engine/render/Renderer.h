@@ -67,6 +67,11 @@ class Renderer {
 
   static const FrameStats& lastFrame();
 
+  /// Forgets the target, the queued quads and the screen sources (a class-wide reset).
+  static void ResetClassState();
+  /// Adds DrawFrame to the Render phase (the installer of EngineSystem::Render).
+  static void InstallFrameSystem();
+
  private:
   friend class Drawable;
   friend class Camera;

@@ -1,20 +1,17 @@
 #include "engine/render/Screen.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace engine {
 namespace {
 
 int g_width = Screen::kDefaultWidth;
 int g_height = Screen::kDefaultHeight;
 
-void ResetScreen() {
-  g_width = Screen::kDefaultWidth;
-  g_height = Screen::kDefaultHeight;
-}
-VANTU_REGISTER_RESET(ResetScreen);
-
 }  // namespace
+
+void Screen::ResetClassState() {
+  g_width = kDefaultWidth;
+  g_height = kDefaultHeight;
+}
 
 int Screen::width() { return g_width; }
 int Screen::height() { return g_height; }

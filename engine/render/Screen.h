@@ -13,6 +13,8 @@ class Screen {
   static int height();
   /// Set by the render target in use (each frame for a resizable window).
   static void SetSize(int width, int height);
+  /// Back to the default size (a class-wide reset).
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/ResetRegistry.h"
-
 namespace engine {
 namespace {
 
@@ -17,9 +15,6 @@ std::unordered_map<std::string, std::shared_ptr<SpriteSheet>>& Sheets() {
   static std::unordered_map<std::string, std::shared_ptr<SpriteSheet>> sheets;
   return sheets;
 }
-
-void ResetSpriteCache() { SpriteCache::Clear(); }
-VANTU_REGISTER_RESET(ResetSpriteCache);
 
 }  // namespace
 

@@ -411,18 +411,18 @@ void Tween::StepAll(float deltaTime, float unscaledDeltaTime) {
 namespace {
 int tweenSystem = 0;  // id of the Tweens-phase system; 0 until installed
 
+}  // namespace
+
 // Runs on first use and as the engine's installer (Initialize, reset), which may find the system
 // still in place, so it replaces it rather than adding a second one.
-void InstallTweenSystem() {
+void Tween::InstallFrameSystem() {
   Engine::RemoveSystem(tweenSystem);
   tweenSystem = Engine::AddSystem(FramePhase::Tweens,
                                   [] { Tween::StepAll(Time::deltaTime(), Time::unscaledDeltaTime()); });
 }
-[[maybe_unused]] const bool kInstallerRegistered = Engine::RegisterInstaller(&InstallTweenSystem);
-}  // namespace
 
 void Tween::Install() {
-  if (tweenSystem == 0) InstallTweenSystem();
+  if (tweenSystem == 0) InstallFrameSystem();
 }
 
 }  // namespace engine

@@ -216,6 +216,9 @@ class Tween : public TweenOptions<Tween> {
   static void StepAll(float deltaTime, float unscaledDeltaTime);
   /// Puts the stepping into the frame loop's Tweens phase (done on the first tween; idempotent).
   static void Install();
+  /// Adds the stepping to the Tweens phase, replacing an earlier one (the installer of
+  /// EngineSystem::Tweens).
+  static void InstallFrameSystem();
 
  private:
   template <class T, class Set>

@@ -1,7 +1,5 @@
 #include "engine/tween/TweenPool.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace engine::tween_detail {
 
 std::uint32_t TweenPool::Acquire() {
@@ -67,10 +65,5 @@ void TweenPool::Reset() {
   stepping_ = false;
   Compact();
 }
-
-namespace {
-void ResetTweenPool() { TweenPool::Reset(); }
-}  // namespace
-VANTU_REGISTER_RESET(ResetTweenPool);
 
 }  // namespace engine::tween_detail

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -24,12 +23,6 @@ CanvasState& C() {
   static CanvasState state;
   return state;
 }
-
-void ResetCanvases() {
-  C().enabled.clear();
-  C().roots.clear();
-}
-VANTU_REGISTER_RESET(ResetCanvases);
 
 bool IsOutermost(const Canvas* canvas) {
   for (const Transform* t = canvas->transform()->parent(); t != nullptr; t = t->parent())
@@ -164,6 +157,11 @@ void Canvas::DrawAll() {
     const Transform* t = canvas->transform();
     DrawTree(*canvas, t, t->localToWorld(), 1.0f);
   }
+}
+
+void Canvas::ResetClassState() {
+  C().enabled.clear();
+  C().roots.clear();
 }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ class Canvas : public Component {
   static std::span<Canvas* const> RootsInDrawOrder();
   /// Submits every canvas's graphics to the renderer (the renderer calls it each drawn frame).
   static void DrawAll();
+  /// Forgets the enabled canvases (a class-wide reset).
+  static void ResetClassState();
 
   Canvas();
   Canvas(const Canvas& other);

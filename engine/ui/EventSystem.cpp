@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Weak.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowRenderer.h"
@@ -42,12 +41,6 @@ EventState& E() {
   return state;
 }
 
-void ResetEvents() {
-  E().pointers = {};
-  E().dragThreshold = kDefaultDragThreshold;
-}
-VANTU_REGISTER_RESET(ResetEvents);
-
 /// The canvases' quads are drawn from a renderer screen source. It is put back every frame, so an
 /// engine reset that empties the renderer's sources (in whatever order resets run) cannot lose it.
 void KeepScreenSource() {
@@ -60,16 +53,6 @@ void UiFrame() {
   EventSystem::Process(Input::pointerEvents());
   KeepScreenSource();
 }
-
-void InstallUi() {
-  Engine::AddSystem(FramePhase::Input, &UiFrame);
-  Input::SetWindowToScreen([](Vec2 p) {
-    const auto* window = dynamic_cast<const WindowRenderer*>(Renderer::target());
-    return window != nullptr ? window->WindowToScreen(p) : p;
-  });
-  KeepScreenSource();
-}
-[[maybe_unused]] const bool kUiInstalled = Engine::RegisterInstaller(&InstallUi);
 
 template <class H>
 bool Handles(const GameObject* object) {
@@ -290,6 +273,20 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 GameObject* EventSystem::DraggedObject(int pointerId) {
   const PointerRecord* r = Record(pointerId, false);
   return r != nullptr && r->dragging ? r->dragged.Get() : nullptr;
+}
+
+void EventSystem::ResetClassState() {
+  E().pointers = {};
+  E().dragThreshold = kDefaultDragThreshold;
+}
+
+void EventSystem::InstallFrameSystem() {
+  Engine::AddSystem(FramePhase::Input, &UiFrame);
+  Input::SetWindowToScreen([](Vec2 p) {
+    const auto* window = dynamic_cast<const WindowRenderer*>(Renderer::target());
+    return window != nullptr ? window->WindowToScreen(p) : p;
+  });
+  KeepScreenSource();
 }
 
 }  // namespace engine

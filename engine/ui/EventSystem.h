@@ -31,6 +31,12 @@ class EventSystem {
   static bool IsPointerOverGameObject(int pointerId);
   /// The object a pointer's drag belongs to, or nullptr.
   static GameObject* DraggedObject(int pointerId);
+
+  /// Forgets the pointers and the drag threshold (a class-wide reset).
+  static void ResetClassState();
+  /// Adds the pointer events to the Input phase and puts the canvases on screen (the installer of
+  /// EngineSystem::UiEvents).
+  static void InstallFrameSystem();
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "game/content/DataManager.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
 
 std::map<std::int32_t, std::shared_ptr<SongData>> DataManager::SongDataList;
@@ -24,10 +22,5 @@ void DataManager::Reset() {
   savePath.clear();
   abBundlePath.clear();
 }
-
-namespace {
-void ResetDataManager() { DataManager::Reset(); }
-}  // namespace
-VANTU_REGISTER_RESET(ResetDataManager);
 
 }  // namespace game

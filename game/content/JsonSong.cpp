@@ -6,7 +6,6 @@
 #include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "game/content/DataManager.h"
 #include "game/content/SongRules.h"
 
@@ -25,9 +24,6 @@ MusicBundleSource& CurrentBundle() {
   static MusicBundleSource bundle;
   return bundle;
 }
-
-void ResetJsonSong() { JsonSong::Reset(); }
-VANTU_REGISTER_RESET(ResetJsonSong);
 
 // Song and chart names become path components: one plain name, never a way out of the folder.
 bool IsPlainName(std::string_view name) {

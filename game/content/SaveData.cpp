@@ -4,13 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
 namespace {
-
-void ResetSaveData() { SaveData::Instance() = SaveData{}; }
-VANTU_REGISTER_RESET(ResetSaveData);
 
 bool IsLeap(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -146,5 +141,7 @@ std::optional<DateTime> DateTime::FromIso8601(std::string_view text) {
   if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
   return FromTm(local);
 }
+
+void SaveData::ResetClassState() { Instance() = SaveData{}; }
 
 }  // namespace game

@@ -57,6 +57,8 @@ class SaveData {
  public:
   /// The single record, made on first use; it lives for the whole run.
   static SaveData& Instance();
+  /// Back to a fresh record (a class-wide reset).
+  static void ResetClassState();
   /// The chart-name suffix of a difficulty value: 2 "-hard", 1 "", anything else "-easy".
   static std::string Diff(std::int32_t value);
 

@@ -1,6 +1,5 @@
 #include "game/core/EventManager.h"
 
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/SceneManager.h"
 
 namespace game {
@@ -26,6 +25,8 @@ void PruneAll(engine::Scene&) {
   for (const Bus& bus : Buses()) bus.prune();
 }
 
+}  // namespace
+
 // A fresh game starts with empty tables and no trace; the scene manager's own reset drops the
 // unload subscription, so the next registration subscribes again.
 void ResetBuses() {
@@ -33,9 +34,6 @@ void ResetBuses() {
   Subscribed() = false;
   EventTrace::SetHook(nullptr);
 }
-VANTU_REGISTER_RESET(ResetBuses);
-
-}  // namespace
 
 bool RegisterBus(void (*prune)(), void (*clear)()) {
   Buses().push_back({prune, clear});

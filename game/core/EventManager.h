@@ -24,6 +24,8 @@ namespace bus_detail {
 bool RegisterBus(void (*prune)(), void (*clear)());
 /// Subscribes the buses to scene unloads unless already subscribed since the last reset.
 void EnsureSubscribed();
+/// Empties every bus and drops the trace (a class-wide reset).
+void ResetBuses();
 }  // namespace bus_detail
 
 /// The table, registration and pruning shared by both forms of the bus; `Action` is the callback type.

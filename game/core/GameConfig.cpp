@@ -1,10 +1,5 @@
 #include "game/core/GameConfig.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
-namespace {
-void ResetGameConfig() { GameConfig::LoginNote = false; }
-}  // namespace
-VANTU_REGISTER_RESET(ResetGameConfig);
+void GameConfig::ResetClassState() { LoginNote = false; }
 }  // namespace game

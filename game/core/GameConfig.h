@@ -30,6 +30,8 @@ class GameConfig {
 
   /// The countdown of the current run has begun; false at start and after a reset.
   static inline bool LoginNote = false;
+  /// Clears LoginNote (a class-wide reset).
+  static void ResetClassState();
 };
 
 }  // namespace game

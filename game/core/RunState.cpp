@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
@@ -31,10 +30,5 @@ void RunState::Reset() {
   curSong = std::make_shared<SongData>();
   music_ = nullptr;
 }
-
-namespace {
-void ResetRunState() { RunState::Reset(); }
-VANTU_REGISTER_RESET(ResetRunState);
-}  // namespace
 
 }  // namespace game

@@ -26,7 +26,7 @@ class StackObjectPool {
   /// The top of the stack, or a new T (OnInit) when it is empty; then OnPop. The caller owns it
   /// until PutObject.
   static std::unique_ptr<T> GetObject() {
-    (void)resetRegistered_;
+    RegisterReset();
     std::unique_ptr<T> obj;
     if (s_pool.empty()) {
       obj = std::make_unique<T>();
@@ -41,7 +41,7 @@ class StackObjectPool {
   /// OnPush, then back onto the stack. Null is ignored.
   static void PutObject(std::unique_ptr<T> obj) {
     if (!obj) return;
-    (void)resetRegistered_;
+    RegisterReset();
     if constexpr (std::is_base_of_v<IStackObjectInterface, T>) obj->OnPush();
     s_pool.push_back(std::move(obj));
   }
@@ -57,7 +57,7 @@ class StackObjectPool {
   }
   /// Empties `dict` and keeps it for the next GetSODict.
   static void PutSODict(std::map<std::string, T> dict) {
-    (void)resetRegistered_;
+    RegisterReset();
     dict.clear();
     s_dictPool.push_back(std::move(dict));
   }
@@ -67,9 +67,12 @@ class StackObjectPool {
     s_pool.clear();
     s_dictPool.clear();
   }
+  // At the pool's first use, like Singleton: a pool never used has nothing to reset.
+  static void RegisterReset() {
+    [[maybe_unused]] static const bool registered = engine::ResetRegistry::Add(&ResetPool);
+  }
   static inline std::vector<std::unique_ptr<T>> s_pool;
   static inline std::vector<std::map<std::string, T>> s_dictPool;
-  static inline const bool resetRegistered_ = engine::ResetRegistry::Add(&ResetPool);
 };
 
 }  // namespace game

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
 
 namespace {
@@ -13,9 +11,9 @@ std::unique_ptr<VibrationBridge>& BridgeSlot() {
   static std::unique_ptr<VibrationBridge> bridge;
   return bridge;
 }
-void ResetUtility() { BridgeSlot().reset(); }
 }  // namespace
-VANTU_REGISTER_RESET(ResetUtility);
+
+void Utility::ResetClassState() { BridgeSlot().reset(); }
 
 void DesktopVibrator::vibrate(std::string_view activity, std::int64_t milliseconds) {
   Record({Kind::OneShot, activity, milliseconds, {}, -1});

@@ -80,6 +80,8 @@ class Utility {
   static VibrationBridge& Bridge();
   /// Replaces the helper (tests install their own DesktopVibrator to read its calls).
   static void SetBridge(std::unique_ptr<VibrationBridge> bridge);
+  /// Drops the helper in use (a class-wide reset).
+  static void ResetClassState();
   /// The activity passed first to every call.
   static constexpr std::string_view kActivity = GameConfig::packName;
 };

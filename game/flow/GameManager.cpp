@@ -1,7 +1,5 @@
 #include "game/flow/GameManager.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
 
 namespace {
@@ -28,10 +26,5 @@ void GameManager::Reset() {
   Slot().reset();
   RunState::Reset();
 }
-
-namespace {
-void ResetGameManager() { GameManager::Reset(); }
-}  // namespace
-VANTU_REGISTER_RESET(ResetGameManager);
 
 }  // namespace game

@@ -1,10 +1,7 @@
 #include "game/content/SongRules.h"
 #include "game/flow/PlayController.h"
 
-#include "engine/assets/ComponentRegistry.h"
-
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/platform/Settings.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
@@ -57,7 +54,5 @@ double PlayController::JungeBpmCamera() {
 bool PlayController::checkNet() const { return engine::Settings::GetBool("offline"); }
 
 bool PlayController::CheckEvent() const { return JsonSong::CheckEvent(*GameManager::Instance().curSong); }
-
-VANTU_COMPONENT(PlayController, "PlayController", &engine::PlainFactory<PlayController>);
 
 }  // namespace game

@@ -1,11 +1,9 @@
 #include "game/content/SongRules.h"
 #include "game/flow/TimeReady.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "game/services/AudioManager.h"
 #include "game/core/DelayToInvoke.h"
@@ -17,9 +15,6 @@
 namespace game {
 
 namespace {
-void ResetTimeReady() { TimeReady::times = GameConfig::ReadyTime; }
-VANTU_REGISTER_RESET(ResetTimeReady);
-
 constexpr std::string_view kCountSounds[] = {MusicName::count3, MusicName::count2, MusicName::count1,
                                              MusicName::countGo};
 }  // namespace
@@ -80,10 +75,11 @@ void TimeReady::Update() {
       [this] { EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::SoundStart, this); }, 0.0f));
 }
 
-namespace {
+void TimeReady::ResetClassState() { TimeReady::times = GameConfig::ReadyTime; }
+
 // {"type": "TimeReady", "Time3": sprite, "Time2": sprite, "Time1": sprite}; the object's Image is
 // the countdown picture.
-engine::Component* MakeTimeReady(engine::GameObject& o, engine::PrefabFields& f) {
+engine::Component* TimeReady::FromPrefab(engine::GameObject& o, engine::PrefabFields& f) {
   auto* ready = o.AddComponent<TimeReady>();
   if (!ready) return nullptr;
   f.ReadSprite("Time3", ready->Time3);
@@ -91,7 +87,5 @@ engine::Component* MakeTimeReady(engine::GameObject& o, engine::PrefabFields& f)
   f.ReadSprite("Time1", ready->Time1);
   return ready;
 }
-}  // namespace
-VANTU_COMPONENT(TimeReady, "TimeReady", &MakeTimeReady);
 
 }  // namespace game

@@ -7,6 +7,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class TimeReady : public engine::Component {
@@ -19,6 +23,12 @@ class TimeReady : public engine::Component {
 
   /// Starts the countdown: times = 4, the picture shown, LoginNote on, the four steps scheduled.
   void Begin();
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

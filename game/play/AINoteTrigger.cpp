@@ -1,6 +1,5 @@
 #include "game/play/AINoteTrigger.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
@@ -27,12 +26,5 @@ void AINoteTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!strip->ScreenPointToLocalPoint({screen.x, screen.y}, local)) return;
   engine::TweenLocalPositionX(sight->transform(), local.x, kSlideSeconds);
 }
-
-namespace {
-engine::Component* MakeAINoteTrigger(engine::GameObject& object, engine::PrefabFields&) {
-  return object.AddComponent<AINoteTrigger>();
-}
-}  // namespace
-VANTU_COMPONENT(AINoteTrigger, "AINoteTrigger", &MakeAINoteTrigger);
 
 }  // namespace game

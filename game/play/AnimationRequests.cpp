@@ -1,9 +1,7 @@
 #include "game/play/AnimationRequests.h"
 
-#include "engine/core/ResetRegistry.h"
-
 namespace game {
-namespace {
+
 void ResetAnimationRequests() {
   Hero_Anmition::Self_AnmiType = -1;
   Hero2_Anmition::Self2_AnmiType = -1;
@@ -12,6 +10,5 @@ void ResetAnimationRequests() {
   SightObj_Anmition::Sight_AnmiType = 0;
   SightObj_Anmition1::Sight_AnmiType1 = 0;
 }
-}  // namespace
-VANTU_REGISTER_RESET(ResetAnimationRequests);
+
 }  // namespace game

@@ -40,4 +40,7 @@ class SightObj_Anmition1 {
   static inline int Sight_AnmiType1 = 0;
 };
 
+/// Back to no pose requests in every holder (a class-wide reset).
+void ResetAnimationRequests();
+
 }  // namespace game

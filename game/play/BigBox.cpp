@@ -1,11 +1,8 @@
 #include "game/content/SongRules.h"
 #include "game/play/BigBox.h"
 
-#include "engine/assets/ComponentRegistry.h"
-
 #include <algorithm>
 
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
@@ -28,15 +25,6 @@ constexpr float kBottom = -20000;
 constexpr float kRestHeight = 0.9f;  // world y of the field with no calibration
 constexpr float kRewindSeconds = 1.0f;
 constexpr float kSightSlideSeconds = 0.1f;
-
-void ResetBigBox() {
-  BigBox::Instance = nullptr;
-  BigBox::CaliBrateValue = 0;
-  BigBox::ISMOVE = false;
-  BigBox::Ypos = 0;
-  BigBox::IsOpenCamera = false;
-}
-VANTU_REGISTER_RESET(ResetBigBox);
 
 // The sight picture of a side (0 left, 1 right), or null when the play screen has none.
 engine::Transform* SightOf(int side) {
@@ -137,6 +125,12 @@ void BigBox::DRAGTOUCH() {
   if (engine::GameObject* tip = xinshoutip.Get()) tip->SetActive(false);
 }
 
-VANTU_COMPONENT(BigBox, "BigBox", &engine::PlainFactory<BigBox>);
+void BigBox::ResetClassState() {
+  BigBox::Instance = nullptr;
+  BigBox::CaliBrateValue = 0;
+  BigBox::ISMOVE = false;
+  BigBox::Ypos = 0;
+  BigBox::IsOpenCamera = false;
+}
 
 }  // namespace game

@@ -48,6 +48,9 @@ class BigBox : public Singleton<BigBox> {
   /// is an empty one at a multiple of 4 not acted on yet. True when it posted.
   bool BarCamera(double bar);
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
  protected:
   void Awake() override;
   void OnEnable() override;

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/tween/Sequence.h"
@@ -85,12 +83,5 @@ void ButtonEffect::StopLight(int light) {
   renderer->color.a = 0;
   renderer->transform()->localScale = {1, 1, 1};
 }
-
-namespace {
-
-VANTU_COMPONENT(ButtonEffect, "ButtonEffect", [](engine::GameObject& o, engine::PrefabFields&) -> engine::Component* {
-  return o.AddComponent<ButtonEffect>();
-});
-}  // namespace
 
 }  // namespace game

@@ -1,9 +1,6 @@
 #include "game/play/CameraSetting.h"
 
-#include "engine/assets/ComponentRegistry.h"
-
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 
@@ -11,11 +8,6 @@ namespace game {
 
 namespace {
 constexpr float kReferenceAspect = 0.5625f;  // 1080 / 1920
-void ResetCameraSetting() {
-  CameraSetting::CameraMult = 1;
-  CameraSetting::CameraWidth = 0;
-}
-VANTU_REGISTER_RESET(ResetCameraSetting);
 
 float Aspect(int width, int height) { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : kReferenceAspect; }
 }  // namespace
@@ -36,6 +28,9 @@ void CameraSetting::Compute() {
 
 void CameraSetting::Awake() { Compute(); }
 
-VANTU_COMPONENT(CameraSetting, "CameraSetting", &engine::PlainFactory<CameraSetting>);
+void CameraSetting::ResetClassState() {
+  CameraSetting::CameraMult = 1;
+  CameraSetting::CameraWidth = 0;
+}
 
 }  // namespace game

@@ -19,6 +19,9 @@ class CameraSetting : public engine::Component {
   /// Recomputes both values from the current screen and this object's camera.
   void Compute();
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
  protected:
   void Awake() override;
 };

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/tween/Sequence.h"
@@ -385,8 +383,7 @@ void GameDataUI::OverGameBtn() {
   GameEnd = true;
 }
 
-namespace {
-void ResetGameDataUI() {
+void GameDataUI::ResetClassState() {
   GameDataUI::ID = 0;
   GameDataUI::GameEnd = false;
   GameDataUI::NormalEnd = false;
@@ -401,11 +398,5 @@ void ResetGameDataUI() {
   GameDataUI::OpenPausePanel = nullptr;
   GameDataUI::ReviveUsed = nullptr;
 }
-VANTU_REGISTER_RESET(ResetGameDataUI);
-
-VANTU_COMPONENT(GameDataUI, "GameDataUI", [](engine::GameObject& o, engine::PrefabFields&) -> engine::Component* {
-  return o.AddComponent<GameDataUI>();
-});
-}  // namespace
 
 }  // namespace game

@@ -115,6 +115,9 @@ class GameDataUI : public engine::Component {
   GameDataUI() = default;
   GameDataUI(const GameDataUI&) = default;
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
  protected:
   void Awake() override;
   void Start() override;

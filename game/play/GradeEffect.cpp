@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/tween/Sequence.h"
@@ -72,17 +71,15 @@ void GradeEffect::Burst() {
   }
 }
 
-namespace {
-VANTU_COMPONENT(GradeEffect, "GradeEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
-  auto* c = o.AddComponent<GradeEffect>();
+engine::Component* GradeEffect::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* c = object.AddComponent<GradeEffect>();
   if (!c) return nullptr;
-  f.Read("pars", c->parsPath);
+  fields.Read("pars", c->parsPath);
   for (std::size_t i = 0; i < kGradeNames.size(); ++i) {
-    f.ReadSprite(std::string("white_") + kGradeNames[i], c->WhileImg[i]);
-    f.ReadSprite(std::string("yellow_") + kGradeNames[i], c->YellowImg[i]);
+    fields.ReadSprite(std::string("white_") + kGradeNames[i], c->WhileImg[i]);
+    fields.ReadSprite(std::string("yellow_") + kGradeNames[i], c->YellowImg[i]);
   }
   return c;
-});
-}  // namespace
+}
 
 }  // namespace game

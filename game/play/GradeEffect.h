@@ -11,6 +11,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class GradeEffect : public engine::Component {
@@ -36,6 +40,9 @@ class GradeEffect : public engine::Component {
 
   /// Plays the burst once.
   void Burst();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

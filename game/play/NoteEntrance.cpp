@@ -2,11 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/content/DataManager.h"
@@ -22,12 +20,6 @@ namespace game {
 std::vector<NoteObj*> NoteEntrance::NoteList;
 
 namespace {
-void ResetNoteEntrance() {
-  NoteEntrance::Instance = nullptr;
-  NoteEntrance::index = 0;
-  NoteEntrance::NoteList.clear();
-}
-
 /// The chart note under `index` of a read chart, or null.
 const NoteData* ChartNote(const std::string& chartName, int index) {
   const auto chart = DataManager::SongMainDic.find(chartName);
@@ -42,7 +34,6 @@ void Show(engine::SpriteRenderer* image, const NoteEntrance::ImageSet& set, int 
   image->sortingOrder = order;
 }
 }  // namespace
-VANTU_REGISTER_RESET(ResetNoteEntrance);
 
 void NoteEntrance::Awake() {
   if (!ClaimInstance()) return;
@@ -244,9 +235,17 @@ bool ReadLanes(engine::PrefabFields& fields, const char* key, std::array<std::st
   return true;
 }
 
+}  // namespace
+
+void NoteEntrance::ResetClassState() {
+  NoteEntrance::Instance = nullptr;
+  NoteEntrance::index = 0;
+  NoteEntrance::NoteList.clear();
+}
+
 // {"type": "NoteEntrance", "NoteBtnPos": [4 scene paths], "Note": [4 prefab paths],
 //  "BigBox": scene path, "ImageSets": "Game/Notes/sets"}
-engine::Component* MakeNoteEntrance(engine::GameObject& object, engine::PrefabFields& fields) {
+engine::Component* NoteEntrance::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
   auto* spawner = object.AddComponent<NoteEntrance>();
   if (!spawner) return nullptr;
   if (!ReadLanes(fields, "NoteBtnPos", spawner->noteBtnPosPaths) || !ReadLanes(fields, "Note", spawner->notePrefabPaths))
@@ -255,7 +254,5 @@ engine::Component* MakeNoteEntrance(engine::GameObject& object, engine::PrefabFi
   fields.Read("ImageSets", spawner->imageSetsPath);
   return spawner;
 }
-}  // namespace
-VANTU_COMPONENT(NoteEntrance, "NoteEntrance", &MakeNoteEntrance);
 
 }  // namespace game

@@ -14,6 +14,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class NoteObj;
@@ -62,6 +66,12 @@ class NoteEntrance : public Singleton<NoteEntrance> {
   std::array<std::string, 4> notePrefabPaths;
   std::string bigBoxPath;
   std::string imageSetsPath;
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

@@ -1,6 +1,5 @@
 #include "game/play/NoteManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "game/core/EventManager.h"
@@ -29,7 +28,5 @@ void NoteManager::Awake() {
     }
   });
 }
-
-VANTU_COMPONENT(NoteManager, "NoteManager", &engine::PlainFactory<NoteManager>);
 
 }  // namespace game

@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/DelayCall.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/RenderTweens.h"
@@ -36,16 +34,6 @@ constexpr float kOpponentWindow = 20;  // ms either side of the note's time
 constexpr float kRecycleAfter = 500;   // ms after the note's end
 constexpr float kHoldReach = 0.8f;     // world units between zone and note for a hold to be kept
 constexpr float kPerfectReach = 0.3f;  // world units between zone and note for a Perfect
-
-void ResetNoteObj() {
-  NoteObj::MoveSpeed = 9;
-  NoteObj::BodySize = NoteObj::EndSize = NoteObj::HeadSize = 0;
-  NoteObj::IsMiss_Left = NoteObj::IsMiss_Down = NoteObj::IsMiss_Up = NoteObj::IsMiss_Right = false;
-  NoteObj::Is_Alt = false;
-  NoteObj::Is_Left = NoteObj::Is_Down = NoteObj::Is_Up = NoteObj::Is_Right = false;
-  NoteObj::Is_Rival_Left = NoteObj::Is_Rival_Down = NoteObj::Is_Rival_Up = NoteObj::Is_Rival_Right = false;
-  NoteObj::IsMiss = NoteObj::IsCanMove = false;
-}
 
 bool& LaneFlag(int lane) {
   switch (lane) {
@@ -107,7 +95,6 @@ void SetSinger(bool hero1, bool hero2) {
   }
 }
 }  // namespace
-VANTU_REGISTER_RESET(ResetNoteObj);
 
 bool NoteObj::CurSongHas(SongTrait trait) { return SongRules::Of(*RunState::curSong).Has(trait); }
 
@@ -420,15 +407,22 @@ void NoteObj::StartWobble() {
   });
 }
 
-namespace {
+void NoteObj::ResetClassState() {
+  NoteObj::MoveSpeed = 9;
+  NoteObj::BodySize = NoteObj::EndSize = NoteObj::HeadSize = 0;
+  NoteObj::IsMiss_Left = NoteObj::IsMiss_Down = NoteObj::IsMiss_Up = NoteObj::IsMiss_Right = false;
+  NoteObj::Is_Alt = false;
+  NoteObj::Is_Left = NoteObj::Is_Down = NoteObj::Is_Up = NoteObj::Is_Right = false;
+  NoteObj::Is_Rival_Left = NoteObj::Is_Rival_Down = NoteObj::Is_Rival_Up = NoteObj::Is_Rival_Right = false;
+  NoteObj::IsMiss = NoteObj::IsCanMove = false;
+}
+
 // {"type": "NoteObj", "multsize": 0.8}; the parts are the children "Head", "Body" and "End".
-engine::Component* MakeNoteObj(engine::GameObject& object, engine::PrefabFields& fields) {
+engine::Component* NoteObj::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
   auto* note = object.AddComponent<NoteObj>();
   if (!note) return nullptr;
   fields.Read("multsize", note->multsize);
   return note;
 }
-}  // namespace
-VANTU_COMPONENT(NoteObj, "NoteObj", &MakeNoteObj);
 
 }  // namespace game

@@ -13,6 +13,10 @@
 #include "engine/tween/Sequence.h"
 #include "game/content/SongRules.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class NoteObj : public engine::Component {
@@ -91,6 +95,12 @@ class NoteObj : public engine::Component {
 
   /// Side of the note's lane: 0 the left sight (lanes 0-1), 1 the right sight (lanes 2-3).
   int side() const { return Note_Type < 2 ? 0 : 1; }
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

@@ -1,11 +1,9 @@
 #include "game/play/NotePool.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "game/play/NoteObj.h"
 
 namespace game {
@@ -14,12 +12,7 @@ std::map<std::string, Pool*, std::less<>> NotePool::dictionary;
 
 namespace {
 constexpr std::size_t kCopySuffix = 7;  // "(Clone)"
-void ResetNotePool() {
-  NotePool::instance = nullptr;
-  NotePool::dictionary.clear();
-}
 }  // namespace
-VANTU_REGISTER_RESET(ResetNotePool);
 
 void NotePool::Awake() {
   ClaimInstance();
@@ -82,10 +75,13 @@ void NotePool::ReturnPool(NoteObj* note) {
   found->second->ReturnPool(note);
 }
 
+void NotePool::ResetClassState() {
+  NotePool::instance = nullptr;
+  NotePool::dictionary.clear();
+}
 
-namespace {
 // {"type": "NotePool", "NoteProjectPool": [{"NotePrefab": "Prefabs/notes/0", "PoolSize": 40}, ...]}
-engine::Component* MakeNotePool(engine::GameObject& object, engine::PrefabFields& fields) {
+engine::Component* NotePool::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
   auto* pool = object.AddComponent<NotePool>();
   if (!pool) return nullptr;
   const nlohmann::json& list = fields.Raw("NoteProjectPool");
@@ -115,7 +111,5 @@ engine::Component* MakeNotePool(engine::GameObject& object, engine::PrefabFields
   }
   return pool;
 }
-}  // namespace
-VANTU_COMPONENT(NotePool, "NotePool", &MakeNotePool);
 
 }  // namespace game

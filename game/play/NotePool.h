@@ -11,6 +11,10 @@
 #include "game/core/Singleton.h"
 #include "game/play/Pool.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class NoteObj;
@@ -36,6 +40,12 @@ class NotePool : public Singleton<NotePool> {
   /// The template loaded from the prefab at a resource path ("Prefabs/notes/0"), made once per
   /// path as an inactive child of this object named as the prefab's root. Null when unreadable.
   engine::GameObject* LoadTemplate(std::string_view prefabPath);
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

@@ -1,9 +1,7 @@
 #include "game/play/NoteTrigger.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/physics/Collider2D.h"
 #include "game/core/EventManager.h"
 #include "game/play/ButtonEffect.h"
@@ -14,11 +12,7 @@ namespace {
 using SceneBus = EventManager<GameSceneEvent>;
 using FloatBus = EventManager<GameSceneEvent, float>;
 
-void ResetZones() {
-  for (int s = 0; s < 2; ++s) NoteTrigger::ForgetZone(s);
-}
 }  // namespace
-VANTU_REGISTER_RESET(ResetZones);
 
 NoteTrigger* NoteTrigger::ZoneOf(int s) {
   if (s < 0 || s > 1) return nullptr;
@@ -93,9 +87,12 @@ void NoteTrigger::OnTriggerExit2D(engine::Collider2D* other) {
   }
 }
 
-namespace {
+void NoteTrigger::ResetClassState() {
+  for (int s = 0; s < 2; ++s) NoteTrigger::ForgetZone(s);
+}
+
 // {"type": "NoteTrigger", "side": 0}
-engine::Component* MakeNoteTrigger(engine::GameObject& object, engine::PrefabFields& fields) {
+engine::Component* NoteTrigger::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
   auto* zone = object.AddComponent<NoteTrigger>();
   if (!zone) return nullptr;
   fields.Read("side", zone->side);
@@ -105,7 +102,5 @@ engine::Component* MakeNoteTrigger(engine::GameObject& object, engine::PrefabFie
   }
   return zone;
 }
-}  // namespace
-VANTU_COMPONENT(NoteTrigger, "NoteTrigger", &MakeNoteTrigger);
 
 }  // namespace game

@@ -7,6 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/physics/TriggerListener.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class NoteObj;
@@ -29,6 +33,11 @@ class NoteTrigger : public engine::Component, public engine::TriggerListener {
   /// The note that owns a part's collider (found through the part's parent), or null.
   static NoteObj* NoteOf(engine::Collider2D* part);
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   /// Registers as its side's zone while enabled.

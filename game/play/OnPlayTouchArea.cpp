@@ -1,6 +1,5 @@
 #include "game/play/OnPlayTouchArea.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -14,11 +13,5 @@ void OnPlayTouchArea::Start() {
   const engine::Vec2 at = strip->anchoredPosition();
   strip->SetAnchoredPosition({at.x, FittedY(at.y, strip->rect().height, CameraSetting::CameraMult)});
 }
-
-namespace {
-VANTU_COMPONENT(OnPlayTouchArea, "OnPlayTouchArea", [](engine::GameObject& o, engine::PrefabFields&) -> engine::Component* {
-  return o.AddComponent<OnPlayTouchArea>();
-});
-}  // namespace
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventManager.h"
@@ -136,9 +135,6 @@ void SightControl::OnPointerUp(const engine::PointerEvent&) {
   if (ClosePausePanel) ClosePausePanel();
 }
 
-namespace {
-void ResetSightControls() { SightControl::ClosePausePanel = nullptr; }
-VANTU_REGISTER_RESET(ResetSightControls);
-}  // namespace
+void SightControl::ResetClassState() { SightControl::ClosePausePanel = nullptr; }
 
 }  // namespace game

@@ -85,6 +85,9 @@ class SightControl : public engine::Component,
   /// later the pause panel) sets it. Returns true when it closed a panel.
   static inline bool (*ClosePausePanel)() = nullptr;
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
  protected:
   explicit SightControl(SightRange sightRange) : range(sightRange) {}
   SightControl(const SightControl&) = default;

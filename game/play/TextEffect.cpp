@@ -1,6 +1,5 @@
 #include "game/play/TextEffect.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/Log.h"
 #include "game/core/EventManager.h"
@@ -40,13 +39,11 @@ void TextEffect::Show(int grade, int combo) {
   if (yellow) effect->Burst();
 }
 
-namespace {
-VANTU_COMPONENT(TextEffect, "TextEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
-  auto* c = o.AddComponent<TextEffect>();
+engine::Component* TextEffect::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* c = object.AddComponent<TextEffect>();
   if (!c) return nullptr;
-  f.Read("grade", c->gradePath);
+  fields.Read("grade", c->gradePath);
   return c;
-});
-}  // namespace
+}
 
 }  // namespace game

@@ -7,6 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Weak.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class TextEffect : public engine::Component {
@@ -17,6 +21,9 @@ class TextEffect : public engine::Component {
 
   /// Shows the pop-up of grade `grade` (GradeEffect::Grade) for combo `combo`.
   void Show(int grade, int combo);
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

@@ -1,8 +1,6 @@
 #include "game/play/TouchControl.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventManager.h"
 #include "game/play/TouchControl_1.h"
@@ -47,16 +45,13 @@ void TouchControl::OnSightReset() {
   StopSightTweens(this);
 }
 
-namespace {
-void ResetTouchControl() { TouchControl::Instance = {}; }
-VANTU_REGISTER_RESET(ResetTouchControl);
+void TouchControl::ResetClassState() { TouchControl::Instance = {}; }
 
-VANTU_COMPONENT(TouchControl, "TouchControl", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
-  auto* c = o.AddComponent<TouchControl>();
+engine::Component* TouchControl::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* c = object.AddComponent<TouchControl>();
   if (!c) return nullptr;
-  c->ReadPrefabFields(f);
+  c->ReadPrefabFields(fields);
   return c;
-});
-}  // namespace
+}
 
 }  // namespace game

@@ -4,6 +4,10 @@
 #include "engine/core/Weak.h"
 #include "game/play/SightControl.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class TouchControl_1;
@@ -21,6 +25,12 @@ class TouchControl : public SightControl {
 
   TouchControl() : SightControl(kRange) {}
   TouchControl(const TouchControl&) = default;
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

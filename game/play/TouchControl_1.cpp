@@ -1,8 +1,6 @@
 #include "game/play/TouchControl_1.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
-#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
@@ -11,16 +9,13 @@ void TouchControl_1::Start() {
   SightControl::Start();
 }
 
-namespace {
-void ResetTouchControl_1() { TouchControl_1::Instance = {}; }
-VANTU_REGISTER_RESET(ResetTouchControl_1);
+void TouchControl_1::ResetClassState() { TouchControl_1::Instance = {}; }
 
-VANTU_COMPONENT(TouchControl_1, "TouchControl_1", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
-  auto* c = o.AddComponent<TouchControl_1>();
+engine::Component* TouchControl_1::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* c = object.AddComponent<TouchControl_1>();
   if (!c) return nullptr;
-  c->ReadPrefabFields(f);
+  c->ReadPrefabFields(fields);
   return c;
-});
-}  // namespace
+}
 
 }  // namespace game

@@ -3,6 +3,10 @@
 #include "engine/core/Weak.h"
 #include "game/play/SightControl.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class TouchControl_1 : public SightControl {
@@ -13,6 +17,12 @@ class TouchControl_1 : public SightControl {
 
   TouchControl_1() : SightControl(kRange) {}
   TouchControl_1(const TouchControl_1&) = default;
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Start() override;

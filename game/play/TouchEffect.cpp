@@ -1,9 +1,7 @@
 #include "game/play/TouchEffect.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/play/CameraSetting.h"
@@ -57,17 +55,14 @@ void TouchEffect::Start() {
   }
 }
 
-namespace {
-void ResetTouchEffect() { TouchEffect::NoteSizemult = 0; }
-VANTU_REGISTER_RESET(ResetTouchEffect);
+void TouchEffect::ResetClassState() { TouchEffect::NoteSizemult = 0; }
 
-VANTU_COMPONENT(TouchEffect, "TouchEffect", [](engine::GameObject& o, engine::PrefabFields& f) -> engine::Component* {
-  auto* c = o.AddComponent<TouchEffect>();
+engine::Component* TouchEffect::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+  auto* c = object.AddComponent<TouchEffect>();
   if (!c) return nullptr;
-  f.Read("TopTuo", c->TopTuoPath);
-  f.Read("BottomTuo", c->BottomTuoPath);
+  fields.Read("TopTuo", c->TopTuoPath);
+  fields.Read("BottomTuo", c->BottomTuoPath);
   return c;
-});
-}  // namespace
+}
 
 }  // namespace game

@@ -8,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Weak.h"
 
+namespace engine {
+class PrefabFields;
+}  // namespace engine
+
 namespace game {
 
 class TouchEffect : public engine::Component {
@@ -31,6 +35,12 @@ class TouchEffect : public engine::Component {
   /// Local x of lane `lane`'s marker for a camera `cameraWidth` world units wide and markers
   /// `noteSize` high.
   static float LaneX(int lane, float cameraWidth, float noteSize);
+
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
+  /// The prefab factory of the component type (its fields, see the .cpp).
+  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
@@ -30,9 +29,6 @@ using SceneBus = EventManager<GameSceneEvent>;
 using ResultsBus = EventManager<GameSceneEvent, GameDataUI*>;
 
 RunDirector* current = nullptr;  // the director of the scene, for the panels' hooks
-
-void ResetRunDirector() { current = nullptr; }
-VANTU_REGISTER_RESET(ResetRunDirector);
 
 // A finger lifted on a sight's area while the pause stand-in shows closes it.
 bool ClosePauseFromSight() {
@@ -226,5 +222,7 @@ GameDataUI* RunDirector::Display() const {
   engine::GameObject* object = engine::GameObject::Find("Canvas/GameDataUI");
   return object ? object->GetComponent<GameDataUI>() : nullptr;
 }
+
+void RunDirector::ResetClassState() { current = nullptr; }
 
 }  // namespace game

@@ -29,6 +29,9 @@ class RunDirector : public engine::Component {
   /// The start of the run has released the notes (LoginNote posted or the start screen shown).
   bool released() const { return released_; }
 
+  /// Back to the class-wide values of a fresh game (a class-wide reset).
+  static void ResetClassState();
+
  protected:
   void Awake() override;
   void Start() override;

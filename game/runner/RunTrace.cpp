@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "game/core/EventTrace.h"
 #include "game/play/GameDataUI.h"
@@ -66,10 +65,5 @@ void RunTrace::End() {
   lines_ = nullptr;
   active_ = false;
 }
-
-namespace {
-void ResetRunTrace() { RunTrace::End(); }
-VANTU_REGISTER_RESET(ResetRunTrace);
-}  // namespace
 
 }  // namespace game

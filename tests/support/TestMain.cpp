@@ -1,7 +1,11 @@
-// Every test program's main: each test starts from fresh class-wide state and leaves none behind.
+// Every test program's main: the registrations of the modules it links, then each test starts from
+// fresh class-wide state and leaves none behind.
 #include <gtest/gtest.h>
 
 #include "engine/core/ResetRegistry.h"
+
+// Generated for each test program from its DEPS (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
 
 namespace {
 class FreshState : public testing::EmptyTestEventListener {
@@ -13,6 +17,7 @@ class FreshState : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vantu_register_linked_modules();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshState);
   return RUN_ALL_TESTS();

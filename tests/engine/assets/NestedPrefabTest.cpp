@@ -32,18 +32,19 @@ class Seeker : public Component {
   }
 };
 
-VANTU_COMPONENT(Seeker, "Seeker", [](GameObject& object, PrefabFields& fields) -> Component* {
+Component* MakeSeeker(GameObject& object, PrefabFields& fields) {
   auto* seeker = object.AddComponent<Seeker>();
   fields.Read("label", seeker->label);
   fields.Read("find", seeker->path);
   return seeker;
-});
+}
 
 /// Prefabs written as resources under a fresh root folder.
 class NestedPrefabTest : public assetstest::BundleTest {
  protected:
   void SetUp() override {
     BundleTest::SetUp();
+    [[maybe_unused]] static const bool registered = ComponentRegistry::Register("Seeker", &MakeSeeker);
     Seeker::seen.clear();
     Resources::SetRoot(dir_ / "res");
   }

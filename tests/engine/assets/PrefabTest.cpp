@@ -31,11 +31,11 @@ class Probe : public Component {
   }
 };
 
-VANTU_COMPONENT(Probe, "Probe", [](GameObject& object, PrefabFields& fields) -> Component* {
+Component* MakeProbe(GameObject& object, PrefabFields& fields) {
   auto* probe = object.AddComponent<Probe>();
   fields.Read("label", probe->label);
   return probe;
-});
+}
 
 constexpr const char* kPlayScreen = R"({
   "name": "PlayScreen",
@@ -55,7 +55,10 @@ constexpr const char* kPlayScreen = R"({
 
 class PrefabTest : public testing::Test {
  protected:
-  void SetUp() override { Probe::awakened.clear(); }
+  void SetUp() override {
+    [[maybe_unused]] static const bool registered = ComponentRegistry::Register("Probe", &MakeProbe);
+    Probe::awakened.clear();
+  }
 };
 
 TEST_F(PrefabTest, InstancesAreCloneNamedTreesFoundByPath) {

@@ -1,0 +1,31 @@
+#include "engine/assets/AssetsModule.h"
+
+#include <utility>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/Prefab.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/CoreModule.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
+
+namespace engine {
+namespace {
+constexpr ResetRegistry::ResetFunction kResets[] = {&AssetBundle::ResetClassState, &Prefab::ResetClassState};
+}  // namespace
+
+// The engine's own component types register themselves at the first lookup (ComponentRegistry).
+void RegisterAssetsModule() {
+  static bool registered = false;
+  if (std::exchange(registered, true)) return;
+  RegisterCoreModule();
+  RegisterRenderModule();
+  RegisterAudioModule();
+  RegisterPhysicsModule();
+  RegisterUiModule();
+  for (ResetRegistry::ResetFunction reset : kResets) ResetRegistry::Add(reset);
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "game/content/ContentModule.h"
+
+#include <utility>
+
+#include "engine/core/CoreModule.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/platform/PlatformModule.h"
+#include "game/content/DataManager.h"
+#include "game/content/JsonSong.h"
+#include "game/content/SaveData.h"
+#include "game/core/CoreModule.h"
+
+namespace game {
+namespace {
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&DataManager::Reset, &JsonSong::Reset,
+                                                            &SaveData::ResetClassState};
+}  // namespace
+
+void RegisterContentModule() {
+  static bool registered = false;
+  if (std::exchange(registered, true)) return;
+  engine::RegisterCoreModule();
+  engine::RegisterPlatformModule();
+  RegisterCoreModule();
+  for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "game/flow/FlowModule.h"
+
+#include <string_view>
+#include <utility>
+
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/CoreModule.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/platform/PlatformModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/content/ContentModule.h"
+#include "game/core/CoreModule.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayController.h"
+#include "game/flow/TimeReady.h"
+#include "game/play/PlayModule.h"
+#include "game/services/ServicesModule.h"
+
+namespace game {
+namespace {
+
+struct ComponentType {
+  std::string_view name;  ///< as prefabs name it
+  engine::ComponentFactory factory;
+};
+
+constexpr ComponentType kComponents[] = {
+    {"PlayController", &engine::PlainFactory<PlayController>},
+    {"TimeReady", &TimeReady::FromPrefab},
+};
+
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset, &TimeReady::ResetClassState};
+
+}  // namespace
+
+void RegisterFlowModule() {
+  static bool registered = false;
+  if (std::exchange(registered, true)) return;
+  engine::RegisterCoreModule();
+  engine::RegisterPlatformModule();
+  engine::RegisterAudioModule();
+  engine::RegisterRenderModule();
+  engine::RegisterUiModule();
+  engine::RegisterAssetsModule();
+  RegisterCoreModule();
+  RegisterContentModule();
+  RegisterServicesModule();
+  RegisterPlayModule();
+  for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
+  for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);
+}
+
+}  // namespace game
