@@ -66,7 +66,7 @@ class Engine {
 
   /// Back to an empty world: objects freed without hooks, routines stopped, scenes and listeners
   /// forgotten, time, queue, random seed and clock back to their defaults, installers run again.
-  /// Registered with the ResetRegistry.
+  /// Registered with the ResetRegistry first of all (engine::RegisterCoreModule).
   static void ResetState();
 };
 
