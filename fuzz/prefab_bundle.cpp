@@ -52,6 +52,14 @@ void LoadBundle(const std::filesystem::path& file) {
 
 }  // namespace
 
+// Generated from the fuzzer's modules (vantu_link_registrations in cmake/Modules.cmake).
+void vantu_register_linked_modules();
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  vantu_register_linked_modules();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("vantu-fuzz-bundle-" + std::to_string(::getpid()));
