@@ -13,6 +13,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)  # its CMake package w
 find_package(pugixml REQUIRED)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)  # the songs' sampled instruments
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)     # the songs' loudness
 if(VANTU_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -75,11 +75,48 @@ bool ParsePhrase(const std::string& name, const Json& source, Phrase& phrase, st
   return true;
 }
 
-bool ParseStepPattern(const Json& source, const char* key, std::string& pattern, std::string& error) {
-  pattern = source.value(key, std::string(16, '.'));
-  if (pattern.size() != 16 || pattern.find_first_not_of(".xo") != std::string::npos) {
-    error = std::string("\"") + key + "\" must be sixteen of '.', 'x', 'o'";
+bool ParseStepPattern(const Json& source, const char* key, const std::string& fallback, std::string& pattern,
+                      std::string& error) {
+  pattern = source.value(key, fallback);
+  if (pattern.size() != 16 || pattern.find_first_not_of(".xo-") != std::string::npos) {
+    error = std::string("\"") + key + "\" must be sixteen of '.', 'x', 'o', '-'";
     return false;
+  }
+  return true;
+}
+
+// A part of the song; what it leaves out it takes from `base` (the score's top-level keys).
+bool ParseStyle(const std::string& name, const Json& source, const Style& base, Style& style, std::string& error) {
+  style.name = name;
+  style.chords = source.value("chords", base.chords);
+  if (style.chords.empty()) {
+    error = "\"chords\" is empty";
+    return false;
+  }
+  const std::pair<const char*, std::string Style::*> patterns[] = {{"kick", &Style::kick}, {"snare", &Style::snare},
+                                                                   {"hat", &Style::hat},   {"bass", &Style::bass},
+                                                                   {"keys", &Style::keys}, {"arp", &Style::arp}};
+  for (const auto& [key, member] : patterns)
+    if (!ParseStepPattern(source, key, base.*member, style.*member, error)) {
+      error = "part \"" + name + "\": " + error;
+      return false;
+    }
+  style.pad = source.value("pad", base.pad);
+  style.lift = source.value("lift", false);
+  style.ending = source.value("ending", false);
+  return true;
+}
+
+bool ParseInstruments(const Json& source, Instruments& instruments, std::string& error) {
+  const std::pair<const char*, int Instruments::*> programs[] = {
+      {"kit", &Instruments::kit}, {"bass", &Instruments::bass}, {"keys", &Instruments::keys}, {"arp", &Instruments::arp},
+      {"pad", &Instruments::pad}, {"opponent", &Instruments::opponent}, {"player", &Instruments::player}};
+  for (const auto& [key, member] : programs) {
+    instruments.*member = source.value(key, instruments.*member);
+    if (instruments.*member < 0 || instruments.*member > 127) {
+      error = std::string("instrument \"") + key + "\" is not a program 0-127";
+      return false;
+    }
   }
   return true;
 }
@@ -105,13 +142,23 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
     return std::nullopt;
   }
   score.charts = source.value("charts", std::vector<std::string>{});
-  score.chords = source.at("chords").get<std::vector<int>>();
-  if (score.chords.empty()) {
-    error = "\"chords\" is empty";
+  Style base;
+  base.chords = source.value("chords", std::vector<int>{0});
+  base.pad = source.value("pad", true);
+  const std::string silent(16, '.');
+  if (!ParseStyle("main", source, Style{"", base.chords, silent, silent, silent, silent, silent, silent, base.pad}, base, error))
     return std::nullopt;
+  std::map<std::string, int> styleIndex;
+  if (source.contains("styles")) {
+    for (const auto& [name, styleSource] : source.at("styles").items()) {
+      Style style;
+      if (!ParseStyle(name, styleSource, base, style, error)) return std::nullopt;
+      styleIndex[name] = static_cast<int>(score.styles.size());
+      score.styles.push_back(std::move(style));
+    }
   }
-  if (!ParseStepPattern(source, "kick", score.kick, error) || !ParseStepPattern(source, "snare", score.snare, error) ||
-      !ParseStepPattern(source, "hat", score.hat, error) || !ParseStepPattern(source, "bass", score.bass, error))
+  if (score.styles.empty()) score.styles.push_back(base);
+  if (source.contains("instruments") && !ParseInstruments(source.at("instruments"), score.instruments, error))
     return std::nullopt;
   if (score.name.empty() || score.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
     error = "song names are lower-case letters only, since they become file and bundle names";
@@ -124,6 +171,8 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
     return std::nullopt;
   }
   score.mixed = source.value("mixed", false);
+  score.duet = source.value("duet", false);
+  score.practice = source.value("practice", false);
 
   std::map<std::string, Phrase> phrases;
   for (const auto& [name, phraseSource] : source.at("phrases").items()) {
@@ -134,6 +183,7 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
 
   // The form lays blocks end to end: each block is a number of bars, optionally sung by one side.
   Side lastSide = Side::Opponent;
+  int style = 0, styleBar = 0;
   for (const Json& block : source.at("form")) {
     const int firstBar = static_cast<int>(score.bars.size());
     const std::string phraseName = block.value("phrase", std::string());
@@ -168,9 +218,23 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
       error = "unknown band at bar " + std::to_string(firstBar);
       return std::nullopt;
     }
-    for (int i = 0; i < bars; ++i) score.bars.push_back(Bar{side, *band, phrase != nullptr});
+    if (block.contains("style")) {
+      const auto found = styleIndex.find(block.at("style").get<std::string>());
+      if (found == styleIndex.end()) {
+        error = "form names an unknown part \"" + block.at("style").get<std::string>() + "\"";
+        return std::nullopt;
+      }
+      if (found->second != style) styleBar = 0;
+      style = found->second;
+    }
+    for (int i = 0; i < bars; ++i, ++styleBar) {
+      const Style& part = score.styles[static_cast<size_t>(style)];
+      const int chord = part.chords[static_cast<size_t>(styleBar) % part.chords.size()];
+      score.bars.push_back(Bar{side, *band, phrase != nullptr, style, styleBar, chord});
+    }
     lastSide = side;
     if (!phrase) continue;
+    const int phraseIndex = score.phrases++;
     const bool mirror = block.value("mirror", false);
     const int shift = block.value("shift", 0);
     for (ScoreNote note : phrase->notes) {
@@ -178,8 +242,15 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
       note.side = side;
       note.degree += shift;
       if (mirror) note.lane = 3 - note.lane;
+      note.phrase = phraseIndex;
       score.notes.push_back(note);
     }
+  }
+  // Fills and crashes mark where one part gives way to the next.
+  for (size_t bar = 0; bar + 1 < score.bars.size(); ++bar) {
+    if (score.bars[bar].style == score.bars[bar + 1].style) continue;
+    score.bars[bar].fill = true;
+    score.bars[bar + 1].crash = true;
   }
   std::stable_sort(score.notes.begin(), score.notes.end(),
                    [](const ScoreNote& a, const ScoreNote& b) { return a.beat < b.beat; });

@@ -1,6 +1,7 @@
 #pragma once
-// A song's score: tempo, harmony, band patterns, and the phrases the two sides sing, laid out in bars.
-// Charts and both audio tracks are made from the same score, so every note sits on the music.
+// A song's score: tempo, harmony, the band's parts section by section, and the phrases the two
+// sides sing, laid out in bars. Charts and both audio tracks are made from the same score, so
+// every note sits on the music.
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -22,12 +23,35 @@ struct ScoreNote {
   int degree = 0;        ///< scale degree from the key's root, 7 per octave, may be negative
   Side side = Side::Opponent;
   int level = 0;         ///< 0 every chart, 1 from the normal chart up, 2 the hardest chart only
+  int phrase = 0;        ///< index of the form block that sings it
+};
+
+/// What the band plays in one part of the song (intro, verse, chorus, ...). Step patterns have
+/// sixteen steps per bar: 'x' a hit, 'o' an open hat or the bass an octave up, '-' holds the
+/// note before, '.' rests.
+struct Style {
+  std::string name;
+  std::vector<int> chords;  ///< chord root degree per bar, cycled from the part's first bar
+  std::string kick, snare, hat, bass, keys, arp;
+  bool pad = true;          ///< a sustained chord under the bar
+  bool lift = false;        ///< a noise riser leads into the part
+  bool ending = false;      ///< one last chord struck on the downbeat and left to ring
 };
 
 struct Bar {
   Side side = Side::Opponent;  ///< whose section the bar is
   Band band = Band::Full;
   bool sung = false;           ///< a phrase of the form covers the bar (it may still be silent)
+  int style = 0;               ///< index into Score::styles
+  int styleBar = 0;            ///< bars since the part began, for its chord cycle
+  int chord = 0;               ///< chord root degree
+  bool fill = false;           ///< the last bar before another part: the drums fill its last beat
+  bool crash = false;          ///< the first bar of a new part: a crash on its downbeat
+};
+
+/// General MIDI programs of the band and the two voices (the drum kit is bank 128).
+struct Instruments {
+  int kit = 0, bass = 33, keys = 4, arp = 8, pad = 89, opponent = 80, player = 81;
 };
 
 struct Score {
@@ -37,12 +61,15 @@ struct Score {
   int key = 57;                     ///< MIDI note of the key's root
   std::vector<int> scale;           ///< semitones of the seven degrees
   std::vector<std::string> charts;  ///< difficulty suffixes written, easiest first ("-easy", "", "-hard")
-  std::vector<int> chords;          ///< chord root degree per bar, cycled
-  std::string kick, snare, hat, bass;  ///< sixteen steps per bar: 'x' hit, 'o' open hat / bass octave, '.' rest
+  std::vector<Style> styles;
+  Instruments instruments;
   std::vector<Bar> bars;
   std::vector<ScoreNote> notes;     ///< sorted by beat
+  int phrases = 0;                  ///< number of sung form blocks
   std::string output;               ///< resource folder or clip path, "Songs/<name>" by default
   bool mixed = false;               ///< one looping file with the melody mixed in (the menu tune)
+  bool duet = false;                ///< the player doubles the opponent (no answering rule)
+  bool practice = false;            ///< the tutorial: its chart is held to the writing rules only
 
   /// Length of one beat in ms.
   double BeatMs() const { return 60000.0 / bpm; }

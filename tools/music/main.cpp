@@ -27,7 +27,7 @@ using tools::music::Score;
 
 namespace {
 
-constexpr float kQuality = 0.2f;
+constexpr float kQuality = 0.5f;
 
 /// A unit of work that renders and writes one file; returns an error text, empty on success.
 using Job = std::function<std::string()>;
@@ -97,7 +97,13 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vecto
   if (error = tools::music::CheckChartRules(*score); !error.empty()) return source.filename().string() + ": " + error;
 
   if (score->mixed) {
-    jobs.push_back(OggJob(out / (score->output + ".ogg"), 2, [score] { return tools::music::RenderLoop(*score); }));
+    const fs::path path = out / (score->output + ".ogg");
+    jobs.push_back([score, path]() -> std::string {
+      std::string problem;
+      const auto loop = tools::music::RenderLoop(*score, problem);
+      if (!loop) return score->name + ": " + problem;
+      return tools::WriteOgg(path, *loop, {2, 48000, kQuality, SerialFor(path.generic_string())});
+    });
     return {};
   }
   const fs::path folder = out / score->output;
@@ -105,8 +111,16 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vecto
     const std::string file = tools::music::ChartFileName(*score, i);
     if (error = tools::WriteJsonFile(folder / file, tools::music::BuildChart(*score, i), -1); !error.empty()) return error;
   }
-  jobs.push_back(OggJob(folder / "Instrumental.ogg", 2, [score] { return tools::music::RenderInstrumental(*score); }));
-  jobs.push_back(OggJob(folder / "Vocals.ogg", 1, [score] { return tools::music::RenderVocals(*score); }));
+  jobs.push_back([score, folder]() -> std::string {
+    std::string problem;
+    const auto tracks = tools::music::RenderSong(*score, problem);
+    if (!tracks) return score->name + ": " + problem;
+    const fs::path instrumental = folder / "Instrumental.ogg", vocals = folder / "Vocals.ogg";
+    if (problem = tools::WriteOgg(instrumental, tracks->instrumental, {2, 48000, kQuality, SerialFor(instrumental.generic_string())});
+        !problem.empty())
+      return problem;
+    return tools::WriteOgg(vocals, tracks->vocals, {1, 48000, kQuality, SerialFor(vocals.generic_string())});
+  });
   return {};
 }
 

@@ -32,35 +32,6 @@ std::optional<Track> DecodeOgg(const std::filesystem::path& path) {
   return track;
 }
 
-std::vector<double> DetectOnsets(const Track& track) {
-  const size_t frame = static_cast<size_t>(track.rate / 1000);  // 1 ms
-  float peak = 0;
-  for (const float s : track.mono) peak = std::max(peak, std::fabs(s));
-  const float on = 0.12f * peak, off = 0.03f * peak;
-  std::vector<double> onsets;
-  int quietFrames = 10;  // the track starts in silence
-  bool armed = true;
-  for (size_t start = 0; start + frame <= track.mono.size(); start += frame) {
-    float level = 0;
-    size_t firstLoud = start;
-    for (size_t i = start; i < start + frame; ++i) {
-      const float a = std::fabs(track.mono[i]);
-      if (a >= on && level < on) firstLoud = i;
-      level = std::max(level, a);
-    }
-    if (level < off) {
-      if (++quietFrames >= 10) armed = true;
-      continue;
-    }
-    quietFrames = 0;
-    if (level >= on && armed) {
-      onsets.push_back(static_cast<double>(firstLoud) * 1000.0 / track.rate);
-      armed = false;
-    }
-  }
-  return onsets;
-}
-
 std::optional<Chart> LoadChart(const std::filesystem::path& path) {
   std::string error;
   const auto json = tools::ReadJsonFile(path, error);

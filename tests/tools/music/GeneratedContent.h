@@ -1,5 +1,5 @@
 #pragma once
-// Reading the music pipeline's output back for the tests: decoded tracks, charts, onsets.
+// Reading the music pipeline's output back for the tests: decoded tracks and charts.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -20,10 +20,6 @@ struct Track {
 };
 /// Decodes an OGG file with vorbisfile; nothing when it cannot be opened.
 std::optional<Track> DecodeOgg(const std::filesystem::path& path);
-
-/// Times in ms of the note onsets of a melody track whose notes are separated by silence: a
-/// frame rising above 12% of the track's peak after at least 10 ms below 3% of it.
-std::vector<double> DetectOnsets(const Track& track);
 
 struct ChartNote {
   double ms = 0;

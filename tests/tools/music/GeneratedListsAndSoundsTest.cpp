@@ -71,7 +71,7 @@ TEST(GeneratedSounds, EveryClipIsAShortAudibleDistinctSound) {
 TEST(GeneratedSounds, MenuThemeIsAWholeNumberOfBarsThatLoopsWithoutASeam) {
   const auto theme = DecodeOgg(ResourceDir() / "Sounds/menuTheme.ogg");
   ASSERT_TRUE(theme);
-  EXPECT_GE(theme->Seconds(), 8.0);
+  EXPECT_GE(theme->Seconds(), 30.0);
   const double beats = theme->Seconds() * 120 / 60;  // the theme's tempo
   EXPECT_NEAR(beats / 4, std::round(beats / 4), 1e-3);
   // The tail is folded onto the start, so the first sample continues the last one and the

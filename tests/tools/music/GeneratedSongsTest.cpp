@@ -1,5 +1,6 @@
-// The built-in songs as the build generated them: the sung track agrees with the charts, and the
-// charts follow the charting rules the game's camera, opponent and reader rely on.
+// The built-in songs as the build generated them: the tracks fit the charts, and the charts follow
+// the charting rules the game's camera, opponent and reader rely on. (Their sync with the music
+// and their figures are the content check's, tools/music/check.cpp.)
 #include "tests/tools/music/GeneratedContent.h"
 
 #include <gtest/gtest.h>
@@ -34,31 +35,7 @@ double ThinningGapMs(const std::string& chart) {
   return 250;
 }
 
-double Nearest(const std::vector<double>& sorted, double ms) {
-  const auto at = std::lower_bound(sorted.begin(), sorted.end(), ms);
-  double best = 1e9;
-  if (at != sorted.end()) best = *at - ms;
-  if (at != sorted.begin()) best = std::min(best, ms - *(at - 1));
-  return best;
-}
-
 class GeneratedSong : public testing::TestWithParam<SongCase> {};
-
-TEST_P(GeneratedSong, VocalOnsetsSitOnTheNotesOfTheFullestChart) {
-  const SongCase& song = GetParam();
-  const auto vocals = DecodeOgg(SongDir(song) / "Vocals.ogg");
-  ASSERT_TRUE(vocals);
-  const auto chart = LoadChart(SongDir(song) / (std::string(song.charts.back()) + ".json"));
-  ASSERT_TRUE(chart);
-  ASSERT_FALSE(chart->notes.empty());
-
-  const std::vector<double> onsets = DetectOnsets(*vocals);
-  std::vector<double> notes;
-  for (const ChartNote& note : chart->notes) notes.push_back(note.ms);
-
-  for (const double note : notes) EXPECT_LE(Nearest(onsets, note), 10.0) << song.name << ": no onset for the note at " << note << " ms";
-  for (const double onset : onsets) EXPECT_LE(Nearest(notes, onset), 10.0) << song.name << ": onset at " << onset << " ms has no note";
-}
 
 TEST_P(GeneratedSong, TracksAre48kHzOfOneLengthWithinTheSongLengths) {
   const SongCase& song = GetParam();

@@ -102,5 +102,33 @@ TEST(ChartWriting, OneSectionPerBarWithEachDifficultysNotes) {
   EXPECT_EQ(ChartFileName(*score, 1), "sample.json");
 }
 
+TEST(ScoreParts, EachPartCyclesItsOwnChordsAndMarksItsBoundsWithAFillAndACrash) {
+  const Json source = Json::parse(R"({"name": "parts", "bpm": 120, "key": 57, "chords": [0],
+    "styles": {"verse": {"chords": [0, 5, 2], "kick": "x...x...x...x..."}, "chorus": {"chords": [3, 4], "lift": true}},
+    "phrases": {"p": {"bars": 2, "notes": "0/0/0"}},
+    "form": [{"bars": 4, "style": "verse"}, {"side": "player", "phrase": "p", "style": "chorus"}, {"bars": 2, "style": "verse"}]})");
+  std::string error;
+  const auto score = ParseScore(source, error);
+  ASSERT_TRUE(score) << error;
+  std::vector<int> chords;
+  std::vector<int> fills, crashes;
+  for (size_t bar = 0; bar < score->bars.size(); ++bar) {
+    chords.push_back(score->bars[bar].chord);
+    if (score->bars[bar].fill) fills.push_back(static_cast<int>(bar));
+    if (score->bars[bar].crash) crashes.push_back(static_cast<int>(bar));
+  }
+  // The verse starts its cycle again when it comes back after the chorus.
+  EXPECT_EQ(chords, (std::vector<int>{0, 5, 2, 0, 3, 4, 0, 5}));
+  EXPECT_EQ(fills, (std::vector<int>{3, 5}));
+  EXPECT_EQ(crashes, (std::vector<int>{4, 6}));
+  EXPECT_EQ(score->styles[1].kick, std::string(16, '.'));  // a part plays only what it names
+  EXPECT_TRUE(score->styles[1].lift);
+
+  Json unknown = source;
+  unknown["form"][1]["style"] = "bridge";
+  EXPECT_FALSE(ParseScore(unknown, error));
+  EXPECT_NE(error.find("unknown part"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace tools::music
