@@ -1,5 +1,7 @@
 #include "tools/music/Chart.h"
 
+#include "tools/music/ContentFigures.h"
+
 #include <cmath>
 
 namespace tools::music {
@@ -61,6 +63,20 @@ std::string CheckChartRules(const Score& score) {
                std::to_string(static_cast<int>(gap)) + " ms";
       previous = &note;
     }
+  }
+  return {};
+}
+
+std::string CheckChartFigures(const Score& score) {
+  if (score.practice || score.mixed) return {};
+  for (size_t index = 0; index < score.charts.size(); ++index) {
+    std::vector<ReadNote> notes;
+    for (const ScoreNote& note : score.notes)
+      if (note.level <= MaxLevel(score, index))
+        notes.push_back({score.BeatToMs(note.beat), score.BeatToMs(note.holdBeats), note.lane, note.side == Side::Player});
+    const auto misses = ChartMisses(MeasureChart(notes, score.bars.size(), score.bpm), DifficultyOf(score.charts[index]),
+                                    score.bpm, score.duet);
+    if (!misses.empty()) return "chart \"" + ChartFileName(score, index) + "\": " + misses.front();
   }
   return {};
 }

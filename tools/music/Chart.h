@@ -13,6 +13,11 @@ namespace tools::music {
 /// opponent phrase); returns the first broken rule, empty when the score is sound.
 std::string CheckChartRules(const Score& score);
 
+/// Checks that each chart keeps the player busy (see ChartMisses), measured on the notes the
+/// chart holds; returns the first miss, empty when every chart reaches its figures. The tutorial
+/// and the menu tune are held to the writing rules only.
+std::string CheckChartFigures(const Score& score);
+
 /// The chart of the difficulty at `index` in `score.charts`: the hardest listed chart has every
 /// note, an easier one the notes whose level is at most its index.
 nlohmann::ordered_json BuildChart(const Score& score, size_t index);

@@ -95,6 +95,7 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vecto
   if (!parsed) return source.filename().string() + ": " + error;
   auto score = std::make_shared<const Score>(std::move(*parsed));
   if (error = tools::music::CheckChartRules(*score); !error.empty()) return source.filename().string() + ": " + error;
+  if (error = tools::music::CheckChartFigures(*score); !error.empty()) return source.filename().string() + ": " + error;
 
   if (score->mixed) {
     const fs::path path = out / (score->output + ".ogg");

@@ -130,5 +130,59 @@ TEST(ScoreParts, EachPartCyclesItsOwnChordsAndMarksItsBoundsWithAFillAndACrash) 
   EXPECT_NE(error.find("unknown part"), std::string::npos) << error;
 }
 
+// A 120 BPM song of eight bars: four of opponent calls and four of player answers, two bars each.
+Json BusySong(const std::string& call, const std::string& reply) {
+  Json source = Json::parse(R"({"name": "busy", "bpm": 120, "key": 57, "charts": ["-easy", "", "-hard"], "chords": [0],
+    "phrases": {"call": {"bars": 2}, "reply": {"bars": 2}},
+    "form": [{"side": "opponent", "phrase": "call"}, {"side": "player", "phrase": "reply"},
+             {"side": "opponent", "phrase": "call"}, {"side": "player", "phrase": "reply"}]})");
+  source["phrases"]["call"]["notes"] = call;
+  source["phrases"]["reply"]["notes"] = reply;
+  return source;
+}
+
+std::string FigureProblem(const Json& source) {
+  std::string error;
+  const auto score = ParseScore(source, error);
+  if (!score) return error;
+  if (std::string rules = CheckChartRules(*score); !rules.empty()) return rules;
+  return CheckChartFigures(*score);
+}
+
+TEST(ChartFigures, ChartsThatLeaveThePlayerIdleOrCopyTheOpponentAreRefused) {
+  const std::string call = "0/0/0 1/1/1 2/2/2 3/3/3~1";
+  // Easy: 5 notes in 4 s; normal 10; hard 13: one hold of a beat.
+  const std::string reply = "0/3/0 0.5/2/1** 1/2/0 1.5/1/1* 2/1/0 2.5/0/1** 3/0/2* 3.5/1/1* 4/2/0~1 5.5/3/1* 6/3/0 6.5/2/1** 7/1/2*";
+  EXPECT_EQ(FigureProblem(BusySong(call, reply)), "");
+  struct Case {
+    const char* what;
+    std::string call, reply, expected;
+  };
+  const std::vector<Case> cases = {
+      {"the player copies the call", "0/0/0 1/1/1 2/2/2 3/3/3 4/0/0~1", "0/0/0 1/1/1 2/2/2 3/3/3 4/0/0~1 6/1/1* 7/2/2*",
+       "answer the opponent"},
+      {"a hold shorter than a beat", call, "0/3/0 0.5/2/1** 1/2/0 1.5/1/1* 2/1/0 2.5/0/1** 3/0/2* 3.5/1/1* 4/2/0~0.5 5.5/3/1* 6/3/0 6.5/2/1** 7/1/2*",
+       "under one"},
+      {"a sparse normal chart", call, "0/3/0 0.5/2/1** 1/2/0 1.5/1/1** 2/1/0 2.5/0/1** 3/0/2** 3.5/1/1** 4/2/0~1 5.5/3/1** 6/3/0 6.5/2/1** 7/1/2**",
+       "normal: 1.25 player notes"},
+      {"a crowded easy chart", call, "0/3/0 1/2/0 2/1/0 3/0/2 4/2/0~1 5.5/3/1 6.5/2/1 7.5/1/2", "easy: 2.00 player notes"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = FigureProblem(BusySong(c.call, c.reply));
+    EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
+  }
+}
+
+TEST(ChartFigures, LongSilencesAndAThinPlayerShareAreRefused) {
+  const std::string reply = "0/3/0 0.5/2/1** 1/2/0 1.5/1/1* 2/1/0 2.5/0/1** 3/0/2* 3.5/1/1* 4/2/0~1 5.5/3/1* 6/3/0 6.5/2/1** 7/1/2*";
+  Json gap = BusySong("0/0/0", reply);
+  gap["form"].insert(gap["form"].begin() + 2, Json{{"bars", 2}});  // 8.5 s from one answer to the next
+  EXPECT_NE(FigureProblem(gap).find("without a player note"), std::string::npos) << FigureProblem(gap);
+  Json thin = BusySong("0/0/0", reply);
+  thin["form"].push_back(Json{{"bars", 4}});
+  thin["form"].push_back(Json{{"bars", 4}});  // 8 of 16 bars are empty: the player has 4
+  EXPECT_NE(FigureProblem(thin).find("under 40%"), std::string::npos) << FigureProblem(thin);
+}
+
 }  // namespace
 }  // namespace tools::music
