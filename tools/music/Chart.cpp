@@ -2,6 +2,7 @@
 
 #include "tools/music/ContentFigures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tools::music {
@@ -50,6 +51,15 @@ std::string CheckChartRules(const Score& score) {
     if (note.side == Side::Opponent && next.side == Side::Player && nextStart - (start + hold) <= kOpponentRestMs)
       return "the opponent phrase ending with the " + Describe(score, note) + " rests a second or less";
   }
+  // A duet's player doubles the opponent, so some of its bars are crowded: more than ten entries
+  // (each player note is two) give the camera its near framing.
+  if (score.duet) {
+    std::vector<int> entries(score.bars.size(), 0);
+    for (const ScoreNote& note : score.notes) entries[static_cast<size_t>(note.beat / 4)] += note.side == Side::Player ? 2 : 1;
+    if (std::none_of(entries.begin(), entries.end(), [](int count) { return count > 10; }))
+      return "a duet needs a bar of more than ten entries";
+    if (!score.notes.empty() && score.notes.front().side != Side::Opponent) return "a duet opens with the opponent";
+  }
   // Every chart keeps its notes far enough apart that the reader's thinning for that
   // difficulty removes none of them: what is charted is what is played.
   for (size_t index = 0; index < score.charts.size(); ++index) {
@@ -69,14 +79,24 @@ std::string CheckChartRules(const Score& score) {
 
 std::string CheckChartFigures(const Score& score) {
   if (score.practice || score.mixed) return {};
+  const bool oneChart = score.charts == std::vector<std::string>{"-hard"};
   for (size_t index = 0; index < score.charts.size(); ++index) {
     std::vector<ReadNote> notes;
-    for (const ScoreNote& note : score.notes)
-      if (note.level <= MaxLevel(score, index))
-        notes.push_back({score.BeatToMs(note.beat), score.BeatToMs(note.holdBeats), note.lane, note.side == Side::Player});
-    const auto misses = ChartMisses(MeasureChart(notes, score.bars.size(), score.bpm), DifficultyOf(score.charts[index]),
-                                    score.bpm, score.duet);
-    if (!misses.empty()) return "chart \"" + ChartFileName(score, index) + "\": " + misses.front();
+    for (const ScoreNote& note : score.notes) {
+      if (note.level > MaxLevel(score, index)) continue;
+      const ReadNote read{score.BeatToMs(note.beat), score.BeatToMs(note.holdBeats), note.lane, note.side == Side::Player};
+      // In a duet the opponent sings every note the player doubles.
+      if (score.duet && read.player) notes.push_back({read.ms, read.holdMs, read.lane, false});
+      notes.push_back(read);
+    }
+    // A song that reads its one chart for every difficulty is measured as each difficulty thins it.
+    const std::vector<std::string> levels =
+        oneChart ? std::vector<std::string>{"easy", "normal", "hard"} : std::vector<std::string>{DifficultyOf(score.charts[index])};
+    for (const std::string& level : levels) {
+      const auto misses = ChartMisses(MeasureChart(ThinLikeReader(notes, ThinningGapOf(level)), score.bars.size(), score.bpm),
+                                      level, score.bpm, score.duet, oneChart);
+      if (!misses.empty()) return "chart \"" + ChartFileName(score, index) + "\": " + misses.front();
+    }
   }
   return {};
 }
@@ -91,7 +111,10 @@ nlohmann::ordered_json BuildChart(const Score& score, size_t index) {
     for (; next < score.notes.size() && score.notes[next].beat < barEnd; ++next) {
       const ScoreNote& note = score.notes[next];
       if (note.level > maxLevel) continue;
-      entries.push_back({std::lround(score.BeatToMs(note.beat)), note.lane, std::lround(score.BeatToMs(note.holdBeats))});
+      const long ms = std::lround(score.BeatToMs(note.beat)), hold = std::lround(score.BeatToMs(note.holdBeats));
+      // A duet's player doubles the opponent on the chart's upper half.
+      if (score.duet && note.side == Side::Player) entries.push_back({ms, note.lane, hold});
+      entries.push_back({ms, score.duet && note.side == Side::Player ? note.lane + 4 : note.lane, hold});
     }
     sections.push_back({{"entries", std::move(entries)},
                         {"playerSection", score.bars[bar].side == Side::Player},

@@ -168,7 +168,7 @@ ChartFigures MeasureChart(const std::vector<ReadNote>& notes, size_t bars, doubl
   return figures;
 }
 
-std::vector<std::string> ChartMisses(const ChartFigures& f, const std::string& level, double bpm, bool duet) {
+std::vector<std::string> ChartMisses(const ChartFigures& f, const std::string& level, double bpm, bool duet, bool oneChart) {
   std::vector<std::string> misses;
   const auto figure = [](double value) {
     char text[32];
@@ -181,12 +181,34 @@ std::vector<std::string> ChartMisses(const ChartFigures& f, const std::string& l
   if (f.holds == 0) misses.push_back(level + ": no holds");
   else if (f.shortestHoldBeats < 1 - 1e-6) misses.push_back(level + ": a hold of " + figure(f.shortestHoldBeats) + " beats, under one");
   const double nps = f.notesPerSecond;
-  const bool inRange = level == "easy"     ? nps <= 1.5
+  const bool inRange = level == "easy"     ? nps <= (oneChart ? 2.0 : 1.5)
                        : level == "normal" ? nps >= 2.0 && nps <= 3.0
                        : bpm >= 140        ? nps >= 3.5 && nps <= 5.0
                                            : nps >= 2.5 && nps <= 4.0;
   if (!inRange) misses.push_back(level + ": " + figure(nps) + " player notes per second");
   return misses;
+}
+
+std::vector<ReadNote> ThinLikeReader(const std::vector<ReadNote>& notes, double gapMs) {
+  std::vector<ReadNote> kept;
+  for (const bool player : {false, true}) {
+    std::vector<ReadNote> side;
+    for (const ReadNote& note : notes)
+      if (note.player == player) side.push_back(note);
+    std::vector<bool> present(side.size(), true);
+    for (size_t k = 0; k + 1 < side.size(); ++k)
+      if (present[k] && (side[k + 1].ms - side[k].ms < gapMs || side[k + 1].ms < side[k].ms + side[k].holdMs)) present[k + 1] = false;
+    for (size_t k = 0; k < side.size(); ++k)
+      if (present[k]) kept.push_back(side[k]);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const ReadNote& a, const ReadNote& b) { return a.ms < b.ms; });
+  return kept;
+}
+
+double ThinningGapOf(const std::string& level) {
+  if (level == "easy") return 350;
+  if (level == "hard") return 150;
+  return 250;
 }
 
 std::string DifficultyOf(const std::string& suffix) {

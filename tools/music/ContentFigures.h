@@ -52,7 +52,17 @@ ChartFigures MeasureChart(const std::vector<ReadNote>& notes, size_t bars, doubl
 /// busy: player bars at least 40% of the song, no player gap over 8 s, at least half the player
 /// phrases answering (not for a duet), holds of a beat or more, and the player's notes per
 /// second for the level (easy at most 1.5, normal 2-3, hard 3.5-5 at 140 BPM and over, else 2.5-4).
-std::vector<std::string> ChartMisses(const ChartFigures& figures, const std::string& level, double bpm, bool duet);
+/// A song that reads one chart for every difficulty and thins it may reach 2.0 on easy.
+std::vector<std::string> ChartMisses(const ChartFigures& figures, const std::string& level, double bpm, bool duet,
+                                     bool oneChart = false);
+
+/// The notes the reader keeps of `notes` (sorted by time) when it thins with `gapMs`: per side,
+/// a note is dropped when it starts less than the gap after the kept note before it, or inside
+/// its hold; the note after a dropped one is kept.
+std::vector<ReadNote> ThinLikeReader(const std::vector<ReadNote>& notes, double gapMs);
+
+/// The reader's thinning gap of a difficulty: easy 350, normal 250, hard 150 ms.
+double ThinningGapOf(const std::string& level);
 
 /// The difficulty name of a chart suffix: "-easy" easy, "" normal, "-hard" hard.
 std::string DifficultyOf(const std::string& suffix);

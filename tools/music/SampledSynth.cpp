@@ -34,6 +34,13 @@ void Apply(fluid_synth_t* synth, int font, const MidiEvent& event) {
   }
 }
 
+/// Loading and freeing instruments goes through the library's shared sample cache, which does
+/// not stand concurrent use: synthesizers on other threads take turns for it.
+std::mutex& SampleCacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 std::string SoundFontPath() {
@@ -48,7 +55,7 @@ std::optional<std::vector<float>> RenderMidi(std::vector<MidiEvent> events, size
   fluid_settings_setnum(config.get(), "synth.sample-rate", kSampleRate);
   fluid_settings_setint(config.get(), "synth.cpu-cores", 1);
   fluid_settings_setint(config.get(), "synth.polyphony", 512);
-  fluid_settings_setint(config.get(), "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(config.get(), "synth.dynamic-sample-loading", 1);  // only the instruments used
   fluid_settings_setint(config.get(), "synth.reverb.active", settings.reverb ? 1 : 0);
   fluid_settings_setint(config.get(), "synth.chorus.active", settings.chorus ? 1 : 0);
   fluid_settings_setnum(config.get(), "synth.gain", 0.4);
@@ -56,6 +63,7 @@ std::optional<std::vector<float>> RenderMidi(std::vector<MidiEvent> events, size
   fluid_settings_setnum(config.get(), "synth.reverb.damp", 0.4);
   fluid_settings_setnum(config.get(), "synth.reverb.width", 0.9);
   fluid_settings_setnum(config.get(), "synth.reverb.level", 0.7);
+  std::unique_lock<std::mutex> cache(SampleCacheLock());
   std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(config.get()));
   const std::string path = SoundFontPath();
   const int font = synth ? fluid_synth_sfload(synth.get(), path.c_str(), 1) : FLUID_FAILED;
@@ -63,12 +71,15 @@ std::optional<std::vector<float>> RenderMidi(std::vector<MidiEvent> events, size
     error = "cannot load the SoundFont " + path;
     return std::nullopt;
   }
+  // Programs are chosen before the first sample, while the cache is ours.
+  std::stable_sort(events.begin(), events.end(), [](const MidiEvent& x, const MidiEvent& y) { return x.frame < y.frame; });
+  for (const MidiEvent& event : events)
+    if (event.kind == MidiEvent::Kind::Program) Apply(synth.get(), font, event);
+  cache.unlock();
   if (settings.releaseScale != 1) {
     const float cents = static_cast<float>(1200.0 * std::log2(settings.releaseScale));
     for (int channel = 0; channel < 16; ++channel) fluid_synth_set_gen(synth.get(), channel, GEN_VOLENVRELEASE, cents);
   }
-  std::stable_sort(events.begin(), events.end(), [](const MidiEvent& x, const MidiEvent& y) { return x.frame < y.frame; });
-
   std::vector<float> left(frames), right(frames);
   size_t done = 0;
   const auto renderTo = [&](size_t until) {
@@ -80,10 +91,14 @@ std::optional<std::vector<float>> RenderMidi(std::vector<MidiEvent> events, size
     }
   };
   for (const MidiEvent& event : events) {
+    if (event.kind == MidiEvent::Kind::Program) continue;
     renderTo(event.frame);
     Apply(synth.get(), font, event);
   }
   renderTo(frames);
+  cache.lock();
+  synth.reset();
+  cache.unlock();
   std::vector<float> out(frames * 2);
   for (size_t i = 0; i < frames; ++i) {
     out[2 * i] = left[i];

@@ -1,6 +1,8 @@
 // vantu_music_check: measures every song the build wrote against the figures the songs are
 // held to, prints them as a table, and fails on any miss.
-//   vantu_music_check --assets DIR --resources RESOURCE_DIR --vantu PATH
+// Songs of the content server are read back from their music bundles.
+//   vantu_music_check --assets DIR --resources RESOURCE_DIR --content CONTENT_TREE --vantu PATH
+#include "tools/bundles/BundlePacker.h"
 #include "tools/common/Files.h"
 #include "tools/music/ContentFigures.h"
 #include "tools/music/Score.h"
@@ -65,10 +67,10 @@ std::string Figure(double value, int decimals) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("%-10s %7s %7s %7s %7s %6s | %6s %6s %6s %6s %6s %6s %9s %6s\n", "song", "LUFS", "peak", "voc-ins", "speaker",
+  std::printf("%-11s %7s %7s %7s %7s %6s | %6s %6s %6s %6s %6s %6s %9s %6s\n", "song", "LUFS", "peak", "voc-ins", "speaker",
               "len s", "player", "gap s", "answer", "easy", "normal", "hard", "holds", "sync");
   for (const Row& row : rows) {
-    std::printf("%-10s %7s %7s %7s %7s %6s |", row.name.c_str(), Figure(row.sound.lufs, 2).c_str(),
+    std::printf("%-11s %7s %7s %7s %7s %6s |", row.name.c_str(), Figure(row.sound.lufs, 2).c_str(),
                 Figure(row.sound.peakDb, 2).c_str(), row.sound.voiceOverBand == 0 ? "-" : Figure(row.sound.voiceOverBand, 2).c_str(),
                 Figure(row.sound.speakerLoss, 2).c_str(), Figure(row.sound.seconds, 1).c_str());
     if (!row.charted) {
@@ -89,15 +91,16 @@ void PrintTable(const std::vector<Row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path assets, resources, vantu;
+  fs::path assets, resources, content, vantu;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
     if (flag == "--assets") assets = argv[i + 1];
     else if (flag == "--resources") resources = argv[i + 1];
     else if (flag == "--vantu") vantu = argv[i + 1];
+    else if (flag == "--content") content = argv[i + 1];
   }
-  if (assets.empty() || resources.empty() || vantu.empty()) {
-    std::fprintf(stderr, "usage: vantu_music_check --assets DIR --resources RESOURCE_DIR --vantu PATH\n");
+  if (assets.empty() || resources.empty() || content.empty() || vantu.empty()) {
+    std::fprintf(stderr, "usage: vantu_music_check --assets DIR --resources RESOURCE_DIR --content CONTENT_TREE --vantu PATH\n");
     return 2;
   }
   std::string error;
@@ -106,8 +109,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantu_music_check: %s\n", error.c_str());
     return 2;
   }
-  std::map<std::string, std::string> ids;
-  for (const auto& entry : *catalogue) ids[entry.at("song").get<std::string>()] = entry.at("id").get<std::string>();
+  std::map<std::string, std::string> ids, scenes;
+  for (const auto& entry : *catalogue) {
+    ids[entry.at("song").get<std::string>()] = entry.at("id").get<std::string>();
+    scenes[entry.at("song").get<std::string>()] = entry.at("scene").get<std::string>();
+  }
+  const fs::path unpacked = fs::temp_directory_path() / "vantu_music_check";
 
   std::vector<fs::path> sources;
   for (const auto& entry : fs::directory_iterator(assets)) {
@@ -124,7 +131,18 @@ int main(int argc, char** argv) {
       continue;
     }
     Row row{score->name, {}, false, {}, {}, "-"};
-    const fs::path folder = resources / score->output;
+    fs::path folder = resources / score->output;
+    std::string chartExtension = ".json";
+    if (scenes.count(score->name) && scenes[score->name] != "scene1") {
+      const std::string bundle = scenes[score->name] + "_" + score->name + "_music";
+      folder = unpacked / bundle;
+      fs::remove_all(folder);
+      if (error = tools::UnpackBundle(content / "VantuS/Vantu2/V1.0.8" / bundle, folder); !error.empty()) {
+        Miss(row.name, error);
+        continue;
+      }
+      chartExtension.clear();
+    }
     const auto sound = score->mixed ? MeasureSound(resources / (score->output + ".ogg"), {}, error)
                                     : MeasureSound(folder / "Instrumental.ogg", folder / "Vocals.ogg", error);
     if (!sound) {
@@ -140,22 +158,33 @@ int main(int argc, char** argv) {
     if (!score->mixed && !score->charts.empty()) {
       const std::string id = ids.count(score->name) ? ids[score->name] : "";
       const size_t bars = score->bars.size();
-      for (size_t c = 0; c < score->charts.size(); ++c) {
-        const std::string level = DifficultyOf(score->charts[c]);
-        const auto notes = ReadChart(vantu, folder / (score->name + score->charts[c] + ".json"), id, level, error);
+      // A song that reads one chart for every difficulty is measured as each difficulty reads it.
+      const bool oneChart = score->charts == std::vector<std::string>{"-hard"};
+      std::vector<std::pair<std::string, std::string>> reads;  // chart suffix, difficulty
+      for (const std::string& suffix : score->charts) reads.push_back({suffix, DifficultyOf(suffix)});
+      if (oneChart) reads = {{"-hard", "easy"}, {"-hard", "normal"}, {"-hard", "hard"}};
+      for (size_t c = 0; c < reads.size(); ++c) {
+        const auto& [suffix, level] = reads[c];
+        fs::path chart = folder / (score->name + suffix + chartExtension);
+        if (chartExtension.empty()) {
+          // `vantu chart` names the chart after its file; give it the name the bundle uses.
+          fs::copy_file(chart, chart.string() + ".json", fs::copy_options::overwrite_existing);
+          chart += ".json";
+        }
+        const auto notes = ReadChart(vantu, chart, id, level, error);
         if (!notes) {
           Miss(row.name, error);
           continue;
         }
         const ChartFigures figures = MeasureChart(*notes, bars, score->bpm);
         row.byDifficulty[level] = figures;
-        if (c + 1 == score->charts.size()) {
+        if (c + 1 == reads.size()) {
           row.fullest = figures;
           row.sync = CheckSync(*score, *notes);
           if (row.sync != "ok") Miss(row.name, "charts and the music disagree: " + row.sync);
         }
         if (!score->practice)
-          for (const std::string& miss : ChartMisses(figures, level, score->bpm, score->duet)) Miss(row.name, miss);
+          for (const std::string& miss : ChartMisses(figures, level, score->bpm, score->duet, oneChart)) Miss(row.name, miss);
       }
       row.charted = !score->practice;
     }

@@ -1,6 +1,9 @@
 // vantu_music: turns the scores, effect descriptions and catalogue in assets/songs/ into the
 // built-in songs (tracks and charts), sound effects, song list and version file.
-//   vantu_music --assets DIR --out RESOURCE_DIR
+// Songs the catalogue places on another scene than "scene1" are not built in: they become music
+// bundles ("<scene>_<song>_music") in the content server's tree.
+//   vantu_music --assets DIR --out RESOURCE_DIR --content CONTENT_TREE
+#include "tools/bundles/BundlePacker.h"
 #include "tools/common/Files.h"
 #include "tools/common/OggWriter.h"
 #include "tools/music/Chart.h"
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -87,7 +91,40 @@ std::string AddEffectJobs(const fs::path& assets, const fs::path& out, std::vect
   return {};
 }
 
-std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vector<Job>& jobs) {
+/// Where the content server keeps the stage and music bundles of the current content version.
+const char* const kBundleFolder = "VantuS/Vantu2/V1.0.8";
+
+/// The scene of every catalogue song, by song name.
+std::map<std::string, std::string> ScenesOf(const fs::path& assets, std::string& error) {
+  std::map<std::string, std::string> scenes;
+  const auto catalogue = tools::ReadJsonFile(assets / "catalogue.json", error);
+  if (!catalogue) return scenes;
+  for (const auto& entry : *catalogue) scenes[entry.at("song").get<std::string>()] = entry.at("scene").get<std::string>();
+  return scenes;
+}
+
+/// A song of the content server: its charts (named as the game asks for them) and both tracks
+/// in one music bundle.
+Job BundleJob(std::shared_ptr<const Score> score, fs::path file) {
+  return [score, file = std::move(file)]() -> std::string {
+    std::string problem;
+    const auto tracks = tools::music::RenderSong(*score, problem);
+    if (!tracks) return score->name + ": " + problem;
+    const std::string bundle = file.filename().string();
+    std::vector<tools::PackedAsset> assets;
+    for (size_t i = 0; i < score->charts.size(); ++i)
+      assets.push_back({score->name + score->charts[i], "text", tools::music::BuildChart(*score, i).dump(-1) + "\n"});
+    assets.push_back({"Instrumental.ogg", "audio",
+                      tools::EncodeOgg(tracks->instrumental, {2, 48000, kQuality, SerialFor(bundle + "/Instrumental.ogg")})});
+    assets.push_back({"Vocals.ogg", "audio", tools::EncodeOgg(tracks->vocals, {1, 48000, kQuality, SerialFor(bundle + "/Vocals.ogg")})});
+    for (const auto& asset : assets)
+      if (asset.bytes.empty()) return bundle + ": cannot encode " + asset.name;
+    return tools::PackBundle(file, assets);
+  };
+}
+
+std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::path& content,
+                         const std::map<std::string, std::string>& scenes, std::vector<Job>& jobs) {
   std::string error;
   const auto json = tools::ReadJsonFile(source, error);
   if (!json) return error;
@@ -105,6 +142,10 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, std::vecto
       if (!loop) return score->name + ": " + problem;
       return tools::WriteOgg(path, *loop, {2, 48000, kQuality, SerialFor(path.generic_string())});
     });
+    return {};
+  }
+  if (const auto scene = scenes.find(score->name); scene != scenes.end() && scene->second != "scene1") {
+    jobs.push_back(BundleJob(score, content / kBundleFolder / (scene->second + "_" + score->name + "_music")));
     return {};
   }
   const fs::path folder = out / score->output;
@@ -133,13 +174,15 @@ int Fail(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path assets, out;
+  fs::path assets, out, content;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
     if (flag == "--assets") assets = argv[i + 1];
     else if (flag == "--out") out = argv[i + 1];
+    else if (flag == "--content") content = argv[i + 1];
   }
-  if (assets.empty() || out.empty()) return Fail("usage: vantu_music --assets DIR --out RESOURCE_DIR");
+  if (assets.empty() || out.empty() || content.empty())
+    return Fail("usage: vantu_music --assets DIR --out RESOURCE_DIR --content CONTENT_TREE");
 
   if (std::string error = WriteSongList(assets, out); !error.empty()) return Fail(error);
   std::vector<Job> jobs;
@@ -151,8 +194,11 @@ int main(int argc, char** argv) {
       scores.push_back(entry.path());
   }
   std::sort(scores.begin(), scores.end());
+  std::string sceneError;
+  const auto scenes = ScenesOf(assets, sceneError);
+  if (!sceneError.empty()) return Fail(sceneError);
   for (const fs::path& score : scores)
-    if (std::string error = AddScoreJobs(score, out, jobs); !error.empty()) return Fail(error);
+    if (std::string error = AddScoreJobs(score, out, content, scenes, jobs); !error.empty()) return Fail(error);
   const std::vector<std::string> errors = RunAll(jobs);
   for (const std::string& error : errors) std::fprintf(stderr, "vantu_music: %s\n", error.c_str());
   return errors.empty() ? 0 : 1;

@@ -173,6 +173,25 @@ TEST(ChartFigures, ChartsThatLeaveThePlayerIdleOrCopyTheOpponentAreRefused) {
   }
 }
 
+TEST(ChartWriting, ADuetsPlayerDoublesTheOpponentOnTheUpperLanesInCrowdedBars) {
+  Json source = SmallScore("0/0/0 1/1/1", "0/0/0 0.5/1/1** 1/2/2* 1.5/3/3** 2/0/0* 2.5/1/1**");
+  source["duet"] = true;
+  std::string error;
+  auto score = ParseScore(source, error);
+  ASSERT_TRUE(score) << error;
+  EXPECT_EQ(CheckChartRules(*score), "");
+  const Json chart = BuildChart(*score, 2);
+  const Json& bar = chart["song"]["notes"][2]["entries"];
+  ASSERT_EQ(bar.size(), 12u);
+  EXPECT_EQ(bar[0], Json::parse("[4000, 0, 0]"));
+  EXPECT_EQ(bar[1], Json::parse("[4000, 4, 0]"));
+  EXPECT_EQ(bar[11], Json::parse("[5250, 5, 0]"));
+
+  score = ParseScore(SmallScore("0/0/0", "0/0/0 1/1/1"), error);
+  score->duet = true;
+  EXPECT_NE(CheckChartRules(*score).find("more than ten entries"), std::string::npos);
+}
+
 TEST(ChartFigures, LongSilencesAndAThinPlayerShareAreRefused) {
   const std::string reply = "0/3/0 0.5/2/1** 1/2/0 1.5/1/1* 2/1/0 2.5/0/1** 3/0/2* 3.5/1/1* 4/2/0~1 5.5/3/1* 6/3/0 6.5/2/1** 7/1/2*";
   Json gap = BusySong("0/0/0", reply);
