@@ -187,6 +187,27 @@ void AddRisers(const Score& score, std::vector<float>& band) {
   }
 }
 
+/// A falling sweep on the downbeat a lifting part opens with: noise whose band drops from 9 kHz
+/// to 300 Hz over two beats, fading as it falls, under the crash.
+void AddSweeps(const Score& score, std::vector<float>& band) {
+  Noise noise;
+  const double barMs = score.BeatMs() * 4;
+  for (size_t b = 1; b < score.bars.size(); ++b) {
+    if (!score.bars[b].crash || !score.styles[static_cast<size_t>(score.bars[b].style)].lift) continue;
+    const size_t start = ToFrame(static_cast<double>(b) * barMs), length = ToFrame(score.BeatMs() * 2);
+    Svf left, right;
+    for (size_t i = 0; i < length && 2 * (start + i) + 1 < band.size(); ++i) {
+      const double t = static_cast<double>(i) / static_cast<double>(length);
+      const double hz = 9000.0 * std::pow(300.0 / 9000.0, t);
+      left.Set(hz, 1.2);
+      right.Set(hz * 0.95, 1.2);
+      const double level = 0.035 * (1 - t) * (1 - t);
+      band[2 * (start + i)] += static_cast<float>(level * left.Process(noise.Next()).band);
+      band[2 * (start + i) + 1] += static_cast<float>(level * right.Process(noise.Next()).band);
+    }
+  }
+}
+
 /// A gentle high-pass (second order) that keeps the sub-bass from eating the mix.
 void HighPass(std::vector<float>& samples, int channels, double hz) {
   for (int c = 0; c < channels; ++c) {
@@ -223,6 +244,7 @@ std::optional<SongTracks> RenderTracks(const Score& score, size_t frames, std::s
   auto voice = RenderMidi(VoiceEvents(score).all(), frames, {.reverb = true}, error);
   if (!voice) return std::nullopt;
   AddRisers(score, *band);
+  AddSweeps(score, *band);
   HighPass(*band, 2, 40);
   LowShelf(*band, 2, 160, -3);
   Gain(*band, -14 - Measure(*band, 2).lufs);
