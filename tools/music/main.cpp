@@ -36,16 +36,19 @@ constexpr float kQuality = 0.5f;
 /// A unit of work that renders and writes one file; returns an error text, empty on success.
 using Job = std::function<std::string()>;
 
-int SerialFor(const std::string& path) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a, so each file has its own fixed stream serial
-  for (const char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+/// A fixed stream serial per file, from its folder and file name only ("daybreak/Vocals.ogg"),
+/// so builds in different folders write the same bytes.
+int SerialFor(const fs::path& path) {
+  const std::string name = (path.parent_path().filename() / path.filename()).generic_string();
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   return static_cast<int>(hash & 0x7fffffff);
 }
 
 Job OggJob(fs::path path, int channels, std::function<std::vector<float>()> render) {
   return [path = std::move(path), channels, render = std::move(render)]() {
     const std::vector<float> samples = render();
-    return tools::WriteOgg(path, samples, {channels, 48000, kQuality, SerialFor(path.generic_string())});
+    return tools::WriteOgg(path, samples, {channels, 48000, kQuality, SerialFor(path)});
   };
 }
 
@@ -140,7 +143,7 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::
       std::string problem;
       const auto loop = tools::music::RenderLoop(*score, problem);
       if (!loop) return score->name + ": " + problem;
-      return tools::WriteOgg(path, *loop, {2, 48000, kQuality, SerialFor(path.generic_string())});
+      return tools::WriteOgg(path, *loop, {2, 48000, kQuality, SerialFor(path)});
     });
     return {};
   }
@@ -158,10 +161,10 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::
     const auto tracks = tools::music::RenderSong(*score, problem);
     if (!tracks) return score->name + ": " + problem;
     const fs::path instrumental = folder / "Instrumental.ogg", vocals = folder / "Vocals.ogg";
-    if (problem = tools::WriteOgg(instrumental, tracks->instrumental, {2, 48000, kQuality, SerialFor(instrumental.generic_string())});
+    if (problem = tools::WriteOgg(instrumental, tracks->instrumental, {2, 48000, kQuality, SerialFor(instrumental)});
         !problem.empty())
       return problem;
-    return tools::WriteOgg(vocals, tracks->vocals, {1, 48000, kQuality, SerialFor(vocals.generic_string())});
+    return tools::WriteOgg(vocals, tracks->vocals, {1, 48000, kQuality, SerialFor(vocals)});
   });
   return {};
 }
