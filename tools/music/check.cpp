@@ -31,10 +31,6 @@ struct Row {
   std::string sync = "-";
 };
 
-std::vector<std::string> misses;
-
-void Miss(const std::string& song, const std::string& what) { misses.push_back(song + ": " + what); }
-
 double Nearest(const std::vector<double>& sorted, double ms) {
   const auto at = std::lower_bound(sorted.begin(), sorted.end(), ms);
   double best = 1e9;
@@ -103,6 +99,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vantu_music_check --assets DIR --resources RESOURCE_DIR --content CONTENT_TREE --vantu PATH\n");
     return 2;
   }
+  std::vector<std::string> misses;
+  const auto Miss = [&misses](const std::string& song, const std::string& what) { misses.push_back(song + ": " + what); };
   std::string error;
   const auto catalogue = tools::ReadJsonFile(assets / "catalogue.json", error);
   if (!catalogue) {
