@@ -24,6 +24,13 @@ std::string Describe(const Score& score, const ScoreNote& note) {
   return "note at beat " + std::to_string(note.beat) + " (" + std::to_string(score.BeatToMs(note.beat)) + " ms)";
 }
 
+/// Whether the chart writes `note`, sung in `bar`, on lanes 4-7: a duet's player, and in a
+/// half-lane chart the side the bar's section is not marked for.
+bool UpperHalf(const Score& score, const Bar& bar, const ScoreNote& note) {
+  if (score.duet) return note.side == Side::Player;
+  return score.layout == ChartLayout::Half && note.side != bar.owner;
+}
+
 /// Whole numbers are written without a fraction ("bpm": 120).
 nlohmann::ordered_json Number(double value) {
   if (value == std::round(value)) return std::llround(value);
@@ -59,6 +66,17 @@ std::string CheckChartRules(const Score& score) {
     if (std::none_of(entries.begin(), entries.end(), [](int count) { return count > 10; }))
       return "a duet needs a bar of more than ten entries";
     if (!score.notes.empty() && score.notes.front().side != Side::Opponent) return "a duet opens with the opponent";
+  }
+  // A half-lane chart plays its rule both ways: some player notes lie in sections marked for the
+  // opponent and some opponent notes in sections marked for the player, all on lanes 4-7.
+  if (score.layout == ChartLayout::Half) {
+    bool upper[2] = {false, false};
+    for (const ScoreNote& note : score.notes) {
+      const Bar& bar = score.bars[static_cast<size_t>(note.beat / 4)];
+      if (UpperHalf(score, bar, note)) upper[bar.owner == Side::Player ? 1 : 0] = true;
+    }
+    if (!upper[0]) return "a half-lane chart needs player notes in a section marked for the opponent";
+    if (!upper[1]) return "a half-lane chart needs opponent notes in a section marked for the player";
   }
   // Every chart keeps its notes far enough apart that the reader's thinning for that
   // difficulty removes none of them: what is charted is what is played.
@@ -114,10 +132,10 @@ nlohmann::ordered_json BuildChart(const Score& score, size_t index) {
       const long ms = std::lround(score.BeatToMs(note.beat)), hold = std::lround(score.BeatToMs(note.holdBeats));
       // A duet's player doubles the opponent on the chart's upper half.
       if (score.duet && note.side == Side::Player) entries.push_back({ms, note.lane, hold});
-      entries.push_back({ms, score.duet && note.side == Side::Player ? note.lane + 4 : note.lane, hold});
+      entries.push_back({ms, UpperHalf(score, score.bars[bar], note) ? note.lane + 4 : note.lane, hold});
     }
     sections.push_back({{"entries", std::move(entries)},
-                        {"playerSection", score.bars[bar].side == Side::Player},
+                        {"playerSection", score.bars[bar].owner == Side::Player},
                         {"altPose", false}});
   }
   nlohmann::ordered_json song = {{"song", score.name}, {"bpm", Number(score.bpm)}, {"speed", Number(score.speed)},

@@ -1,5 +1,6 @@
 #pragma once
-// Charts written from a score: one section per bar, each holding the notes sung in that bar.
+// Charts written from a score: one section per bar, each holding the notes sung in that bar
+// (lanes 0-3, or in a half-lane chart 4-7 for the side the section is not marked for).
 #include "tools/music/Score.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,8 @@ namespace tools::music {
 
 /// Checks the charting rules on every note of the score (lanes 0-3, whole-ms grid, holds 0 or
 /// over 150 ms, one note per time, no note inside a hold, over a second of rest after each
-/// opponent phrase); returns the first broken rule, empty when the score is sound.
+/// opponent phrase, a half-lane chart with upper-half notes in sections marked for either side);
+/// returns the first broken rule, empty when the score is sound.
 std::string CheckChartRules(const Score& score);
 
 /// Checks that each chart keeps the player busy (see ChartMisses), measured on the notes the

@@ -100,9 +100,9 @@ std::optional<SoundFigures> MeasureSound(const std::filesystem::path& instrument
 }
 
 std::optional<std::vector<ReadNote>> ReadChart(const std::filesystem::path& vantu, const std::filesystem::path& chart,
-                                               const std::string& songId, const std::string& difficulty, std::string& error) {
-  const auto printed = Run(Quoted(vantu.string()) + " chart " + Quoted(chart.string()) + " --song-id " + Quoted(songId) +
-                           " --difficulty " + Quoted(difficulty));
+                                               const CatalogueSong& song, const std::string& difficulty, std::string& error) {
+  const auto printed = Run(Quoted(vantu.string()) + " chart " + Quoted(chart.string()) + " --song-id " + Quoted(song.id) +
+                           " --scene " + Quoted(song.scene) + " --tag " + Quoted(song.tag) + " --difficulty " + Quoted(difficulty));
   if (!printed) {
     error = "vantu chart failed on " + chart.string();
     return std::nullopt;

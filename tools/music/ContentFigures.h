@@ -34,9 +34,13 @@ struct ReadNote {
   int lane = 0;
   bool player = false;
 };
+/// The catalogue record a chart is read as: the reader's rules follow id, scene and tag.
+struct CatalogueSong {
+  std::string id, scene, tag;
+};
 /// The notes `vantu chart` prints for a chart file; nothing and `error` set when it fails.
 std::optional<std::vector<ReadNote>> ReadChart(const std::filesystem::path& vantu, const std::filesystem::path& chart,
-                                               const std::string& songId, const std::string& difficulty, std::string& error);
+                                               const CatalogueSong& song, const std::string& difficulty, std::string& error);
 
 struct ChartFigures {
   double playerShare = 0;     ///< player bars over all bars

@@ -173,6 +173,16 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
   score.mixed = source.value("mixed", false);
   score.duet = source.value("duet", false);
   score.practice = source.value("practice", false);
+  const std::string layout = source.value("layout", std::string("plain"));
+  if (layout == "half") score.layout = ChartLayout::Half;
+  else if (layout != "plain") {
+    error = "unknown chart layout \"" + layout + "\"";
+    return std::nullopt;
+  }
+  if (score.duet && score.layout == ChartLayout::Half) {
+    error = "a duet lays its player on lanes 4-7 already; it cannot be a half-lane chart";
+    return std::nullopt;
+  }
 
   std::map<std::string, Phrase> phrases;
   for (const auto& [name, phraseSource] : source.at("phrases").items()) {
@@ -213,6 +223,20 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
       error = "a sung form block at bar " + std::to_string(firstBar) + " names no side";
       return std::nullopt;
     }
+    // A half-lane chart may mark a block's sections for the other side.
+    Side owner = side;
+    if (block.contains("owner")) {
+      const std::string who = block.at("owner").get<std::string>();
+      if (who != "opponent" && who != "player") {
+        error = "owner must be \"opponent\" or \"player\", not \"" + who + "\"";
+        return std::nullopt;
+      }
+      owner = who == "player" ? Side::Player : Side::Opponent;
+      if (score.layout != ChartLayout::Half && owner != side) {
+        error = "the form block at bar " + std::to_string(firstBar) + " is marked for the other side, but the chart is not half-lane";
+        return std::nullopt;
+      }
+    }
     const auto band = ParseBand(block.value("band", std::string("full")));
     if (!band) {
       error = "unknown band at bar " + std::to_string(firstBar);
@@ -230,7 +254,7 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
     for (int i = 0; i < bars; ++i, ++styleBar) {
       const Style& part = score.styles[static_cast<size_t>(style)];
       const int chord = part.chords[static_cast<size_t>(styleBar) % part.chords.size()];
-      score.bars.push_back(Bar{side, *band, phrase != nullptr, style, styleBar, chord});
+      score.bars.push_back(Bar{side, owner, *band, phrase != nullptr, style, styleBar, chord});
     }
     lastSide = side;
     if (!phrase) continue;

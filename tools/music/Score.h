@@ -12,6 +12,11 @@ namespace tools::music {
 
 enum class Side { Opponent, Player };
 
+/// How a chart lays the two sides on its lanes. Plain: each section is its singer's, on lanes
+/// 0-3. Half: each section is marked for one side (its "playerSection"), whose notes take lanes
+/// 0-3; the other side's notes in it take lanes 4-7.
+enum class ChartLayout { Plain, Half };
+
 /// How much of the band plays in a bar.
 enum class Band { Full, Light, None };
 
@@ -39,7 +44,8 @@ struct Style {
 };
 
 struct Bar {
-  Side side = Side::Opponent;  ///< whose section the bar is
+  Side side = Side::Opponent;   ///< whose section the bar is
+  Side owner = Side::Opponent;  ///< whom the chart marks the section for (a half-lane chart may name the other side)
   Band band = Band::Full;
   bool sung = false;           ///< a phrase of the form covers the bar (it may still be silent)
   int style = 0;               ///< index into Score::styles
@@ -70,6 +76,7 @@ struct Score {
   bool mixed = false;               ///< one looping file with the melody mixed in (the menu tune)
   bool duet = false;                ///< the player doubles the opponent (no answering rule)
   bool practice = false;            ///< the tutorial: its chart is held to the writing rules only
+  ChartLayout layout = ChartLayout::Plain;
 
   /// Length of one beat in ms.
   double BeatMs() const { return 60000.0 / bpm; }

@@ -107,11 +107,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantu_music_check: %s\n", error.c_str());
     return 2;
   }
-  std::map<std::string, std::string> ids, scenes;
-  for (const auto& entry : *catalogue) {
-    ids[entry.at("song").get<std::string>()] = entry.at("id").get<std::string>();
-    scenes[entry.at("song").get<std::string>()] = entry.at("scene").get<std::string>();
-  }
+  std::map<std::string, CatalogueSong> songs;
+  for (const auto& entry : *catalogue)
+    songs[entry.at("song").get<std::string>()] = {entry.at("id").get<std::string>(), entry.at("scene").get<std::string>(),
+                                                  entry.at("tag").get<std::string>()};
   const fs::path unpacked = fs::temp_directory_path() / "vantu_music_check";
 
   std::vector<fs::path> sources;
@@ -131,8 +130,9 @@ int main(int argc, char** argv) {
     Row row{score->name, {}, false, {}, {}, "-"};
     fs::path folder = resources / score->output;
     std::string chartExtension = ".json";
-    if (scenes.count(score->name) && scenes[score->name] != "scene1") {
-      const std::string bundle = scenes[score->name] + "_" + score->name + "_music";
+    const CatalogueSong song = songs.count(score->name) ? songs[score->name] : CatalogueSong{};
+    if (!song.scene.empty() && song.scene != "scene1") {
+      const std::string bundle = song.scene + "_" + score->name + "_music";
       folder = unpacked / bundle;
       fs::remove_all(folder);
       if (error = tools::UnpackBundle(content / "VantuS/Vantu2/V1.0.8" / bundle, folder); !error.empty()) {
@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
     if (sound->speakerLoss > 6) Miss(row.name, "loses " + Figure(sound->speakerLoss, 2) + " LU on a phone speaker");
     if (score->mixed && sound->seconds < 30) Miss(row.name, "a loop of only " + Figure(sound->seconds, 1) + " s");
     if (!score->mixed && !score->charts.empty()) {
-      const std::string id = ids.count(score->name) ? ids[score->name] : "";
       const size_t bars = score->bars.size();
       // A song that reads one chart for every difficulty is measured as each difficulty reads it.
       const bool oneChart = score->charts == std::vector<std::string>{"-hard"};
@@ -169,7 +168,7 @@ int main(int argc, char** argv) {
           fs::copy_file(chart, chart.string() + ".json", fs::copy_options::overwrite_existing);
           chart += ".json";
         }
-        const auto notes = ReadChart(vantu, chart, id, level, error);
+        const auto notes = ReadChart(vantu, chart, song, level, error);
         if (!notes) {
           Miss(row.name, error);
           continue;
