@@ -102,6 +102,65 @@ TEST(ChartWriting, OneSectionPerBarWithEachDifficultysNotes) {
   EXPECT_EQ(ChartFileName(*score, 1), "sample.json");
 }
 
+// Two exchanges of call and reply; `owners` marks each of the four blocks' sections for a side.
+Json HalfLaneScore(const std::vector<const char*>& owners) {
+  Json source = SmallScore("0/0/0 1/1/1", "0/2/0 1/3/1~1");
+  source["layout"] = "half";
+  source["form"].push_back(source["form"][0]);
+  source["form"].push_back(source["form"][1]);
+  for (size_t block = 0; block < owners.size(); ++block) source["form"][block]["owner"] = owners[block];
+  return source;
+}
+
+TEST(ChartWriting, AHalfLaneChartPutsTheSideASectionIsNotMarkedForOnTheUpperLanes) {
+  std::string error;
+  const auto score = ParseScore(HalfLaneScore({"player", "player", "opponent", "opponent"}), error);
+  ASSERT_TRUE(score) << error;
+  EXPECT_EQ(CheckChartRules(*score), "");
+  const Json sections = BuildChart(*score, 2)["song"]["notes"];
+  ASSERT_EQ(sections.size(), 8u);
+  const auto section = [&](size_t bar) { return std::pair{sections[bar]["playerSection"].get<bool>(), sections[bar]["entries"]}; };
+  EXPECT_EQ(section(0), std::pair(true, Json::parse("[[0, 4, 0], [500, 5, 0]]")));          // the opponent, marked for the player
+  EXPECT_EQ(section(2), std::pair(true, Json::parse("[[4000, 2, 0], [4500, 3, 500]]")));    // the player in its own section
+  EXPECT_EQ(section(4), std::pair(false, Json::parse("[[8000, 0, 0], [8500, 1, 0]]")));     // the opponent in its own section
+  EXPECT_EQ(section(6), std::pair(false, Json::parse("[[12000, 6, 0], [12500, 7, 500]]"))); // the player, marked for the opponent
+  EXPECT_EQ(section(1), std::pair(true, Json::array()));
+
+  // A plain chart marks every section for its singer.
+  Json plain = HalfLaneScore({});
+  plain.erase("layout");
+  const Json plainSections = BuildChart(*ParseScore(plain, error), 2)["song"]["notes"];
+  EXPECT_EQ(plainSections[0]["playerSection"], false);
+  EXPECT_EQ(plainSections[6]["entries"], Json::parse("[[12000, 2, 0], [12500, 3, 500]]"));
+}
+
+TEST(ScoreRules, AHalfLaneChartPlaysItsRuleBothWaysAndOnlyHalfLaneChartsMarkTheOtherSide) {
+  struct Case {
+    const char* what;
+    Json source;
+    std::string expected;
+  };
+  Json plainMarked = HalfLaneScore({"player"});
+  plainMarked.erase("layout");
+  Json duet = HalfLaneScore({"player", "player", "opponent", "opponent"});
+  duet["duet"] = true;
+  Json unknown = HalfLaneScore({});
+  unknown["layout"] = "quarter";
+  const std::vector<Case> cases = {
+      {"no player notes under the opponent's mark", HalfLaneScore({"player"}), "player notes in a section marked for the opponent"},
+      {"no opponent notes under the player's mark", HalfLaneScore({"opponent", "opponent", "opponent", "opponent"}),
+       "opponent notes in a section marked for the player"},
+      {"a plain chart marking a block for the other side", plainMarked, "not half-lane"},
+      {"a half-lane duet", duet, "cannot be a half-lane chart"},
+      {"an owner that is neither side", HalfLaneScore({"both"}), "owner must be"},
+      {"an unknown layout", unknown, "unknown chart layout"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = Problem(c.source);
+    EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
+  }
+}
+
 TEST(ScoreParts, EachPartCyclesItsOwnChordsAndMarksItsBoundsWithAFillAndACrash) {
   const Json source = Json::parse(R"({"name": "parts", "bpm": 120, "key": 57, "chords": [0],
     "styles": {"verse": {"chords": [0, 5, 2], "kick": "x...x...x...x..."}, "chorus": {"chords": [3, 4], "lift": true}},
