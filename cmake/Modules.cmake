@@ -2,10 +2,20 @@
 # A folder's CMakeLists.txt calls these with the targets it depends on; sources are globbed.
 
 set(VANTU_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror)
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 reports false positives inside the standard library at -O2 for these two.
-  list(APPEND VANTU_WARNINGS -Wno-maybe-uninitialized -Wno-dangling-reference -Wno-stringop-overflow)
+  # GCC reports false positives inside the standard library at -O2 and above for these two, and
+  # GCC 13's new dangling-reference check misfires on functions that return a reference.
+  list(APPEND VANTU_WARNINGS -Wno-maybe-uninitialized -Wno-stringop-overflow)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 13)
+    list(APPEND VANTU_WARNINGS -Wno-dangling-reference)
+  endif()
+  # At -O3 GCC 12 sees an overlapping memcpy inside std::string's operator+(const char*, string&&)
+  # (the inlined insert), which cannot overlap: the two buffers are distinct strings.
+  list(APPEND VANTU_WARNINGS -Wno-restrict)
+endif()
+if(VANTU_WERROR)
+  list(APPEND VANTU_WARNINGS -Werror)
 endif()
 set(VANTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 

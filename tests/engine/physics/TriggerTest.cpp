@@ -37,6 +37,7 @@ class Recorder : public Component, public TriggerListener {
 
 BoxCollider2D* Box(GameObject* object, Vec2 size, bool trigger) {
   auto* box = object->AddComponent<BoxCollider2D>();
+  if (box == nullptr) return nullptr;  // a dead object takes no components
   box->size = size;
   box->isTrigger = trigger;
   return box;
