@@ -34,6 +34,7 @@ class Seeker : public Component {
 
 Component* MakeSeeker(GameObject& object, PrefabFields& fields) {
   auto* seeker = object.AddComponent<Seeker>();
+  if (seeker == nullptr) return nullptr;  // a dead object takes no components
   fields.Read("label", seeker->label);
   fields.Read("find", seeker->path);
   return seeker;

@@ -33,6 +33,7 @@ class Probe : public Component {
 
 Component* MakeProbe(GameObject& object, PrefabFields& fields) {
   auto* probe = object.AddComponent<Probe>();
+  if (probe == nullptr) return nullptr;  // a dead object takes no components
   fields.Read("label", probe->label);
   return probe;
 }
