@@ -20,6 +20,13 @@ PeakLimiter::PeakLimiter() : releaseKeep_(std::exp(-1.0 / (kReleaseSeconds * kMi
 
 void PeakLimiter::Process(float* interleaved, int frames) {
   static_assert(kMixChannels == 2, "the limiter links a stereo pair");
+  if (gain_ == 1.0) {
+    // The usual buffer: at unity and under the ceiling there is nothing to do.
+    float peak = 0;
+    const std::ptrdiff_t samples = static_cast<std::ptrdiff_t>(frames) * kMixChannels;
+    for (std::ptrdiff_t i = 0; i < samples; ++i) peak = std::max(peak, std::fabs(interleaved[i]));
+    if (peak <= kCeiling) return;
+  }
   constexpr double ceiling = kCeiling;
   double gain = gain_;
   int held = held_;
