@@ -3,21 +3,12 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/assets/AssetsModule.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/core/CoreModule.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/platform/PlatformModule.h"
-#include "engine/render/RenderModule.h"
-#include "engine/ui/UiModule.h"
-#include "game/content/ContentModule.h"
-#include "game/core/CoreModule.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/TimeReady.h"
 #include "game/play/PlayModule.h"
-#include "game/services/ServicesModule.h"
 
 namespace game {
 namespace {
@@ -39,15 +30,6 @@ constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset,
 void RegisterFlowModule() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
-  engine::RegisterCoreModule();
-  engine::RegisterPlatformModule();
-  engine::RegisterAudioModule();
-  engine::RegisterRenderModule();
-  engine::RegisterUiModule();
-  engine::RegisterAssetsModule();
-  RegisterCoreModule();
-  RegisterContentModule();
-  RegisterServicesModule();
   RegisterPlayModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);

@@ -5,16 +5,7 @@
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/core/CoreModule.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/platform/PlatformModule.h"
-#include "engine/render/RenderModule.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
-#include "game/content/ContentModule.h"
-#include "game/core/CoreModule.h"
 #include "game/play/AINoteTrigger.h"
 #include "game/play/AnimationRequests.h"
 #include "game/play/BigBox.h"
@@ -74,17 +65,8 @@ constexpr engine::ResetRegistry::ResetFunction kResets[] = {
 void RegisterPlayModule() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
-  engine::RegisterCoreModule();
-  engine::RegisterPlatformModule();
-  engine::RegisterAudioModule();
-  engine::RegisterTweenModule();
-  engine::RegisterRenderModule();
-  engine::RegisterPhysicsModule();
-  engine::RegisterUiModule();
-  engine::RegisterAssetsModule();
-  RegisterCoreModule();
-  RegisterContentModule();
   RegisterServicesModule();
+  engine::RegisterAssetsModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);
 }
