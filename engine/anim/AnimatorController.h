@@ -25,6 +25,7 @@
 // properties: "position", "scale", "rotation" (local, three numbers), "alpha" (one number),
 // "color" (four); "path" is a child path from the animated object ("" for itself). Keys are
 // [seconds, value], linearly interpolated, held before the first and after the last.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ enum class AnimatedProperty { Position, Scale, Rotation, Alpha, Color };
 
 struct AnimationKey {
   float time = 0;  ///< seconds from the start of the state
-  Vec4 value;      ///< x, y, z for vectors, x for alpha, r, g, b, a for colour
+  std::array<float, 4> value{};  ///< x, y, z for vectors, x for alpha, r, g, b, a for colour
 };
 
 struct AnimationTrack {
