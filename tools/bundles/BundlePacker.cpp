@@ -10,6 +10,7 @@ namespace tools {
 namespace {
 
 constexpr const char* kManifest = "manifest.json";
+constexpr const char* kSheet = "spritesheet";
 constexpr time_t kEntryTime = 1577836800;  // 2020-01-01, so archives do not depend on the clock
 
 bool SafeName(const std::string& name) {
@@ -32,7 +33,10 @@ std::string PackBundle(const std::filesystem::path& file, const std::vector<Pack
   std::set<std::string> used{kManifest};
   for (const PackedAsset& asset : assets) {
     if (!SafeName(asset.name)) return "unsafe asset name \"" + asset.name + "\"";
-    if (!used.insert(asset.name).second) return "asset name used twice: " + asset.name;
+    const bool sheet = asset.kind == kSheet;
+    for (const std::string& entry : sheet ? std::vector{asset.name + ".png", asset.name + ".json"} : std::vector{asset.name})
+      if (!used.insert(entry).second) return "asset name used twice: " + entry;
+    if (sheet && !used.insert(asset.name).second) return "asset name used twice: " + asset.name;
     kinds[asset.name] = asset.kind;
   }
   const std::string manifest = nlohmann::ordered_json{{"assets", kinds}}.dump(2);
@@ -58,7 +62,19 @@ std::string PackBundle(const std::filesystem::path& file, const std::vector<Pack
   };
   bool ok = add(kManifest, manifest, false);
   // Compressed media is stored as it is; text is deflated.
-  for (size_t i = 0; ok && i < assets.size(); ++i) ok = add(assets[i].name, assets[i].bytes, assets[i].kind != "text");
+  // The entry names of sheets are made here and must live until zip_close too.
+  std::vector<std::string> sheetEntries;
+  sheetEntries.reserve(2 * assets.size());
+  for (size_t i = 0; ok && i < assets.size(); ++i) {
+    const PackedAsset& asset = assets[i];
+    if (asset.kind == kSheet) {
+      sheetEntries.push_back(asset.name + ".png");
+      sheetEntries.push_back(asset.name + ".json");
+      ok = add(sheetEntries[sheetEntries.size() - 2], asset.bytes, true) && add(sheetEntries.back(), asset.atlas, false);
+    } else {
+      ok = add(asset.name, asset.bytes, asset.kind != "text" && asset.kind != "prefab" && asset.kind != "controller");
+    }
+  }
   if (!ok || zip_close(archive) != 0) {
     const std::string why = zip_strerror(archive);
     zip_discard(archive);
@@ -95,12 +111,19 @@ std::string UnpackBundle(const std::filesystem::path& file, const std::filesyste
     const nlohmann::json listed = error.empty() ? nlohmann::json::parse(manifest) : nlohmann::json::object({{"assets", {}}});
     if (error.empty())
       for (const auto& [name, kind] : listed.at("assets").items()) {
-        std::string bytes;
-        if (!SafeName(name) || !read(name, bytes)) {
-          error = file.string() + ": cannot read " + name;
-          break;
+        const std::vector<std::string> entries =
+            kind == kSheet ? std::vector{name + ".png", name + ".json"} : std::vector{name};
+        for (const std::string& entry : entries) {
+          std::string bytes;
+          if (!SafeName(name) || !read(entry, bytes)) {
+            error = file.string() + ": cannot read " + entry;
+            break;
+          }
+          std::error_code made;
+          std::filesystem::create_directories((folder / entry).parent_path(), made);
+          std::ofstream(folder / entry, std::ios::binary) << bytes;
         }
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        if (!error.empty()) break;
       }
   } catch (const nlohmann::json::exception& e) {
     error = file.string() + ": " + e.what();
