@@ -102,6 +102,28 @@ void PrefabFields::ReadSprite(std::string_view key, std::shared_ptr<Sprite>& out
   if (!out) Log::Warning(where_ + ": no sprite " + name);
 }
 
+void PrefabFields::ReadSprites(std::string_view key, std::vector<std::shared_ptr<Sprite>>& out) {
+  const nlohmann::json& names = Raw(key);
+  if (names.is_null()) return;
+  if (!names.is_array()) {
+    Fail("the field \"" + std::string(key) + "\" is not an array of sprite names");
+    return;
+  }
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  for (const nlohmann::json& name : names) {
+    if (!name.is_string()) {
+      Fail("the field \"" + std::string(key) + "\" is not an array of sprite names");
+      return;
+    }
+    const nlohmann::json one = {{"sprite", name}};
+    PrefabFields entry(one, bundle_, where_);
+    std::shared_ptr<Sprite> sprite;
+    entry.ReadSprite("sprite", sprite);
+    sprites.push_back(std::move(sprite));
+  }
+  out = std::move(sprites);
+}
+
 void PrefabFields::ReadClip(std::string_view key, std::shared_ptr<const AudioClip>& out) {
   std::string name;
   if (!Has(key)) return;

@@ -45,6 +45,8 @@ class PrefabFields {
   void ReadEnum(std::string_view key, E& out, std::initializer_list<std::pair<std::string_view, E>> names);
   /// A sprite by bundle asset or resource path; a name that finds nothing leaves `out` null (warning).
   void ReadSprite(std::string_view key, std::shared_ptr<Sprite>& out);
+  /// An array of sprite names, each as ReadSprite; a name that finds nothing gives a null entry.
+  void ReadSprites(std::string_view key, std::vector<std::shared_ptr<Sprite>>& out);
   /// A clip by bundle asset or resource path (".ogg"); nothing found leaves `out` null (warning).
   void ReadClip(std::string_view key, std::shared_ptr<const AudioClip>& out);
 

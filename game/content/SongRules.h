@@ -43,6 +43,36 @@ enum class SongTrait : std::uint64_t {
   TwoPlayerLights = 1ull << 23,     ///< two players: the lane lights tell the players apart
   SecondOpponentAltPoses = 1ull << 24,  ///< a second opponent takes the alternative poses
   ShiftedEventEnds = 1ull << 25,    ///< shifted typed rows move their end time too
+  // Stage set-up and the stage camera
+  BuiltInStage = 1ull << 26,        ///< the stage is a built-in resource, not a stage bundle
+  PerspectiveCamera = 1ull << 27,   ///< the stage camera draws in perspective
+  FixedCamera = 1ull << 28,         ///< the stage camera never follows the sides left and right
+  BallStage = 1ull << 29,           ///< the bouncing-ball stage: zooms near and far instead of moving sideways
+  FinaleCamera = 1ull << 30,        ///< the finale's camera: its own side positions and a slow deep zoom
+  WideCameraReturn = 1ull << 31,    ///< a camera return widens on to 70 degrees
+  DuetCamera = 1ull << 32,          ///< two players: the camera frames the duet on side moves
+  CameraThingCloseUp = 1ull << 33,  ///< the camera cue closes in on the player
+  CameraThingSetsView = 1ull << 34, ///< the camera cue sets the field of view it carries
+  HeroStartPose = 1ull << 35,       ///< the player opens in its "Start" pose
+  PartnerIdleAtStart = 1ull << 36,  ///< the partner's idle restarts with the song
+  OldStyleEvents = 1ull << 37,      ///< old-style event song: the stage's named children are bound for them
+  StageScripted = 1ull << 38,       ///< the stage's named children are bound for scripted events
+  SkinsOnRequest = 1ull << 39,      ///< the stage's own characters wear a shop skin only when the song asks
+  PartnerAlwaysDressed = 1ull << 40, ///< a stage partner wears the chosen partner skin
+  BarePartnerDressed = 1ull << 41,  ///< an active stage partner without a look of its own wears the skin
+  HeroDressedWhenBare = 1ull << 42, ///< a stage player without a look of its own wears the chosen skin
+  CostumeChange = 1ull << 43,       ///< the characters change costume during the song
+  OpensWithSecondLook = 1ull << 44, ///< opponent and player open in the second looks of their arrays
+  OpponentTransformed = 1ull << 45, ///< the opponent opens transformed
+  OpponentSteppedAside = 1ull << 46, ///< an opponent entrance also moves it aside, small, and stops the side camera
+  OpponentKeepsLook = 1ull << 47,   ///< "nobody" entrances leave the opponent's look on
+  SecondOpponentUnscripted = 1ull << 48, ///< the second opponent's machine is not bound for events
+  OpponentsBob = 1ull << 49,        ///< the two opponents bob in counter-phase
+  OpponentCircles = 1ull << 50,     ///< the second opponent circles on an ellipse, the partner sways
+  SceneMaskAtStart = 1ull << 51,    ///< the scene's drifting props start with the song
+  RisingBackdrop = 1ull << 52,      ///< the stage's "builds" rise endlessly
+  SkinnedBackdropFar = 1ull << 53,  ///< a dressed player pushes the background far back and large
+  BackdropStaysNear = 1ull << 54,   ///< ... except on this stage
 };
 
 constexpr SongTrait operator|(SongTrait a, SongTrait b) {

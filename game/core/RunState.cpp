@@ -27,6 +27,9 @@ double RunState::BarIndex(double seconds, double songBpm, int beatsPerBar) {
 void RunState::Reset() {
   IsPlay = IsPlaying = isbgmask = false;
   BarSeconds = 0;
+  bgaskObj = {};
+  CurModeScene = {};
+  StageDirector = {};
   curSong = std::make_shared<SongData>();
   music_ = nullptr;
 }

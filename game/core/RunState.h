@@ -6,6 +6,9 @@
 // storage.
 #include <memory>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Weak.h"
 #include "game/core/RunMusic.h"
 #include "game/core/SongData.h"
 
@@ -21,6 +24,12 @@ class RunState {
   static inline float BarSeconds = 0;
   /// The stage has a background mask that follows the opponent's lane.
   static inline bool isbgmask = false;
+  /// That mask, while the stage has one.
+  static inline engine::Weak<engine::GameObject> bgaskObj;
+  /// Root object of the current stage.
+  static inline engine::Weak<engine::GameObject> CurModeScene;
+  /// The stage director of the game scene, while one is enabled.
+  static inline engine::Weak<engine::Component> StageDirector;
   /// The catalogue record of the song being played; an empty record until the menus set one.
   static std::shared_ptr<SongData> curSong;
 

@@ -8,7 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/TimeReady.h"
-#include "game/play/PlayModule.h"
+#include "game/stage/StageModule.h"
 
 namespace game {
 namespace {
@@ -30,7 +30,7 @@ constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset,
 void RegisterFlowModule() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
-  RegisterPlayModule();
+  RegisterStageModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);
 }

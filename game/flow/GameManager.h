@@ -26,8 +26,9 @@ class GameManager {
   bool isShowInter_GameOver = false;   ///< the result panel is open
   bool LoginVideo = false;             ///< a defeat clip plays before the revive offer
   bool& isbgmask = RunState::isbgmask;  ///< the stage has a mask that follows the opponent's lane
-  engine::Weak<engine::GameObject> bgaskObj;      ///< that mask
-  engine::Weak<engine::GameObject> CurModeScene;  ///< root object of the current stage
+  engine::Weak<engine::GameObject>& bgaskObj = RunState::bgaskObj;          ///< that mask
+  engine::Weak<engine::GameObject>& CurModeScene = RunState::CurModeScene;  ///< root object of the current stage
+  engine::Weak<engine::Component>& BGManager = RunState::StageDirector;     ///< the stage director
   int previewImagId = 0;               ///< skin being previewed
 
   /// IsPlay = false.

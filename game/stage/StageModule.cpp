@@ -1,0 +1,49 @@
+#include "game/stage/StageModule.h"
+
+#include <string_view>
+#include <utility>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ResetRegistry.h"
+#include "game/play/PlayModule.h"
+#include "game/stage/AddMainCamera.h"
+#include "game/stage/BGcameraMove.h"
+#include "game/stage/BgMaskArray.h"
+#include "game/stage/BgMove.h"
+#include "game/stage/CameraAdjustSize.h"
+#include "game/stage/MainCamera.h"
+#include "game/stage/StageBeatLight.h"
+#include "game/stage/objmove.h"
+
+namespace game {
+namespace {
+
+struct ComponentType {
+  std::string_view name;  ///< as prefabs name it
+  engine::ComponentFactory factory;
+};
+
+constexpr ComponentType kComponents[] = {
+    {"AddMainCamera", &engine::PlainFactory<AddMainCamera>},
+    {"BGcameraMove", &engine::PlainFactory<BGcameraMove>},
+    {"BgMaskArray", &BgMaskArray::FromPrefab},
+    {"BgMove", &BgMove::FromPrefab},
+    {"CameraAdjustSize", &engine::PlainFactory<CameraAdjustSize>},
+    {"MainCamera", &engine::PlainFactory<MainCamera>},
+    {"StageBeatLight", &StageBeatLight::FromPrefab},
+    {"objmove", &objmove::FromPrefab},
+};
+
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&BGcameraMove::ResetClassState};
+
+}  // namespace
+
+void RegisterStageModule() {
+  static bool registered = false;
+  if (std::exchange(registered, true)) return;
+  RegisterPlayModule();
+  for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
+  for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);
+}
+
+}  // namespace game
