@@ -90,7 +90,9 @@ function(vantu_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} vantu_test_support GTest::gtest GTest::gmock)
   vantu_link_registrations(${name} ${T_DEPS})
   vantu_flags(${name})
-  target_compile_definitions(${name} PRIVATE VANTU_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # VANTU_BUNDLE_CACHE_DIR: the build's bundle cache (the content tree's bundles, as cached).
+  target_compile_definitions(${name} PRIVATE VANTU_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                                             VANTU_BUNDLE_CACHE_DIR="${VANTU_BUNDLE_CACHE}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   set_property(GLOBAL APPEND PROPERTY VANTU_TESTS_LIST ${name})

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/assets/AssetsModule.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/PlatformModule.h"
@@ -21,6 +22,7 @@ void RegisterContentModule() {
   if (std::exchange(registered, true)) return;
   engine::RegisterCoreModule();
   engine::RegisterPlatformModule();
+  engine::RegisterAssetsModule();
   RegisterCoreModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
 }

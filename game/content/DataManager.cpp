@@ -1,5 +1,10 @@
 #include "game/content/DataManager.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/assets/AssetBundle.h"
+
 namespace game {
 
 std::map<std::int32_t, std::shared_ptr<SongData>> DataManager::SongDataList;
@@ -8,10 +13,64 @@ std::map<std::string, std::vector<std::shared_ptr<SongData>>> DataManager::Serie
 std::map<std::string, std::shared_ptr<SongData>> DataManager::SongMainDic;
 std::string DataManager::savePath;
 std::string DataManager::abBundlePath;
+DataManager::BundleMap DataManager::ABDic;
+DataManager::BundleMap DataManager::ABDic_music;
+
+namespace {
+
+// "<scene>_<song>": the key of a music bundle in the registry.
+std::string MusicKey(const SongData& song) { return song.SongScene + "_" + song.SongName; }
+
+// The file of a cached bundle; empty while the cache folder is not known.
+std::filesystem::path CachedFile(const std::string& name) {
+  if (DataManager::abBundlePath.empty() || name.empty()) return {};
+  return std::filesystem::path(DataManager::abBundlePath) / name;
+}
+
+bool IsCached(const std::string& name) {
+  const std::filesystem::path file = CachedFile(name);
+  std::error_code error;
+  return !file.empty() && std::filesystem::exists(file, error);
+}
+
+// Loads a cached bundle into `map` under `key` when its file is there.
+void Register(DataManager::BundleMap& map, const std::string& key, const std::string& name) {
+  if (!IsCached(name)) return;
+  if (std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(CachedFile(name)))
+    map[key] = std::move(bundle);
+}
+
+}  // namespace
 
 const SongData* DataManager::ChartOf(const std::string& chartName) {
   const auto found = SongMainDic.find(chartName);
   return found == SongMainDic.end() ? nullptr : found->second.get();
+}
+
+std::string DataManager::StageBundleName(const SongData& song) { return song.SongScene + "_" + song.Player2; }
+
+std::string DataManager::MusicBundleName(const SongData& song) { return MusicKey(song) + "_music"; }
+
+bool DataManager::checkSongAssest(const SongData& song) {
+  return IsCached(StageBundleName(song)) && IsCached(MusicBundleName(song));
+}
+
+bool DataManager::checkSkinAssest(const std::string& name) { return IsCached(name); }
+
+void DataManager::ABLoadAssets(const SongData& song) {
+  Register(ABDic, StageBundleName(song), StageBundleName(song));
+  Register(ABDic_music, MusicKey(song), MusicBundleName(song));
+}
+
+void DataManager::ABUnload() {
+  ABDic.clear();
+  ABDic_music.clear();
+  engine::AssetBundle::UnloadAllAssetBundles(true);
+}
+
+std::shared_ptr<engine::AssetBundle> DataManager::MusicBundleOf(const SongData& song) {
+  const auto found = ABDic_music.find(MusicKey(song));
+  return found == ABDic_music.end() ? nullptr : found->second;
 }
 
 void DataManager::Reset() {
@@ -21,6 +80,8 @@ void DataManager::Reset() {
   SongMainDic.clear();
   savePath.clear();
   abBundlePath.clear();
+  ABDic.clear();
+  ABDic_music.clear();
 }
 
 }  // namespace game

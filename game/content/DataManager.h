@@ -9,6 +9,10 @@
 
 #include "game/core/SongData.h"
 
+namespace engine {
+class AssetBundle;
+}
+
 namespace game {
 
 class DataManager {
@@ -33,6 +37,27 @@ class DataManager {
   static std::string savePath;
   /// Download cache folder of bundles and the downloaded song list; set at start-up.
   static std::string abBundlePath;
+
+  // Loaded-bundle registry: the bundles of the song being played, and nothing else.
+  using BundleMap = std::map<std::string, std::shared_ptr<engine::AssetBundle>>;
+  static BundleMap ABDic;        ///< stage bundles by "<SongScene>_<Player2>"
+  static BundleMap ABDic_music;  ///< music bundles by "<SongScene>_<SongName>" (no "_music")
+
+  /// True when both the stage bundle and the music bundle of the song are in the cache folder.
+  static bool checkSongAssest(const SongData& song);
+  /// True when the file "<cache folder>/<name>" exists; the name is used as given (file names are
+  /// case-sensitive).
+  static bool checkSkinAssest(const std::string& name);
+  /// Loads the song's cached stage and music bundles into the registry; a missing file is skipped.
+  static void ABLoadAssets(const SongData& song);
+  /// Empties the registry and unloads every loaded bundle together with the assets made from it.
+  static void ABUnload();
+  /// The song's loaded music bundle, or null when it is not registered.
+  static std::shared_ptr<engine::AssetBundle> MusicBundleOf(const SongData& song);
+
+  /// Names of a song's bundles as cached: "<SongScene>_<Player2>" and "<SongScene>_<SongName>_music".
+  static std::string StageBundleName(const SongData& song);
+  static std::string MusicBundleName(const SongData& song);
 
   /// Loads the saved player state (migrating the legacy file when present), then runs the skin reset.
   static void LoadGameDataFromJson();

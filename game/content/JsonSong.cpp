@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/platform/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,16 @@ MusicBundleSource& CurrentBundle() {
   return bundle;
 }
 
+// The music bundle the reader sees for `data`: the source given to SetMusicBundle, else the song's
+// registered music bundle (none when it is not registered).
+MusicBundleSource BundleFor(const SongData& data) {
+  if (CurrentBundle().LoadText || CurrentBundle().Contains) return CurrentBundle();
+  std::shared_ptr<engine::AssetBundle> bundle = DataManager::MusicBundleOf(data);
+  if (!bundle) return {};
+  return {[bundle](std::string_view asset) { return bundle->LoadText(asset); },
+          [bundle](std::string_view asset) { return bundle->Contains(asset); }};
+}
+
 // Song and chart names become path components: one plain name, never a way out of the folder.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
@@ -34,7 +45,7 @@ bool IsPlainName(std::string_view name) {
 }  // namespace
 
 std::optional<ChartError> JsonSong::ReadChartText(SongData& data, std::string_view chartText) {
-  auto read = ReadChart(data, chartText, {MusicBundle(), engine::ContentLimits::Current().chartMaxBytes});
+  auto read = ReadChart(data, chartText, {BundleFor(data), engine::ContentLimits::Current().chartMaxBytes});
   if (!read) return read.error();
   ChartTable& table = read.value();
   data.SongJsonName = table.chartName;
@@ -49,8 +60,8 @@ std::optional<ChartError> JsonSong::Jsonsong(SongData& data) {
   std::optional<std::string> text;
   if (SongRules::Of(data).Has(SongTrait::BuiltInMusic)) {
     text = ReadSongData(data.SongName, name);
-  } else if (MusicBundle().LoadText) {
-    text = MusicBundle().LoadText(name);
+  } else if (const MusicBundleSource bundle = BundleFor(data); bundle.LoadText) {
+    text = bundle.LoadText(name);
   }
   if (!text) return ChartError{name, "", "was not found"};
   return ReadChartText(data, *text);
@@ -67,7 +78,7 @@ DifficultyTuning JsonSong::TuningOf(std::string_view difficulty) { return game::
 
 float JsonSong::SongDiff(const SongData& data) { return TuningOf(data.Difficulty).gap; }
 
-bool JsonSong::CheckEvent(const SongData& data) { return HasBundleEvents(data, MusicBundle()); }
+bool JsonSong::CheckEvent(const SongData& data) { return HasBundleEvents(data, BundleFor(data)); }
 
 bool JsonSong::NeedJsonEventSong(const SongData& data) {
   return SongRules::Of(data).Has(SongTrait::ChartMemberEvents);

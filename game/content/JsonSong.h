@@ -79,7 +79,8 @@ class JsonSong : public Singleton<JsonSong> {
   /// The stage events registered for a song id; null when none were. Lives until the next reset.
   static const std::vector<SongData>* EventsOf(std::string_view songId);
 
-  /// Replaces the music-bundle lookup (an empty source means no bundle).
+  /// Replaces the music-bundle lookup (the command and tests give the assets directly); an empty
+  /// source, the default, reads the song's music bundle of DataManager::ABDic_music.
   static void SetMusicBundle(MusicBundleSource source);
   static const MusicBundleSource& MusicBundle();
 

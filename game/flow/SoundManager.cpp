@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "game/content/DataManager.h"
 #include "game/core/EventManager.h"
 #include "game/flow/GameManager.h"
 #include "game/play/BigBox.h"
@@ -16,11 +17,11 @@
 namespace game {
 
 namespace {
-// A clip of the loaded music bundle `bundleName`; null (and a warning) when it is not loaded.
-std::shared_ptr<const engine::AudioClip> BundleClip(const std::string& bundleName, std::string_view asset) {
-  for (const std::shared_ptr<engine::AssetBundle>& bundle : engine::AssetBundle::GetAllLoadedAssetBundles())
-    if (bundle->name() == bundleName) return bundle->LoadAsset<const engine::AudioClip>(asset);
-  engine::Log::Warning("Failed to load AssetBundle: " + bundleName);
+// A clip of the song's registered music bundle; null (and a warning) when it is not registered.
+std::shared_ptr<const engine::AudioClip> BundleClip(const SongData& song, std::string_view asset) {
+  if (const std::shared_ptr<engine::AssetBundle> bundle = DataManager::MusicBundleOf(song))
+    return bundle->LoadAsset<const engine::AudioClip>(asset);
+  engine::Log::Warning("Failed to load AssetBundle: " + DataManager::MusicBundleName(song));
   return nullptr;
 }
 }  // namespace
@@ -87,9 +88,8 @@ void SoundManager::ReplaceSong(const std::shared_ptr<SongData>& song) {
     vocals = engine::LoadClip("Songs/" + song->SongName + "/Vocals");
     instrumental = engine::LoadClip("Songs/" + song->SongName + "/Instrumental");
   } else {
-    const std::string bundle = song->SongScene + "_" + song->SongName + "_music";
-    vocals = BundleClip(bundle, "Vocals.ogg");
-    instrumental = BundleClip(bundle, "Instrumental.ogg");
+    vocals = BundleClip(*song, "Vocals.ogg");
+    instrumental = BundleClip(*song, "Instrumental.ogg");
   }
   GameAudio->Stop();
   BgmAudio->Stop();

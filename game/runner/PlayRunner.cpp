@@ -48,6 +48,16 @@ namespace {
 
 constexpr int kGameScene = 2;
 constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
+constexpr const char* kBundleCache = "abBundle2";  // the bundle cache folder in the data directory
+
+// The cached bundles a song needs that are not there; none for a built-in song.
+std::vector<std::string> MissingBundles(const SongData& song) {
+  std::vector<std::string> missing;
+  if (SongRules::Of(song).Has(SongTrait::BuiltInMusic) || DataManager::checkSongAssest(song)) return missing;
+  for (const std::string& name : {DataManager::StageBundleName(song), DataManager::MusicBundleName(song)})
+    if (!DataManager::checkSkinAssest(name)) missing.push_back(name);
+  return missing;
+}
 
 // Finger ids the runner's drags use, one per sight, clear of the first fingers a person puts down.
 constexpr int kDragFinger[2] = {8, 9};
@@ -98,6 +108,7 @@ int PlayRunner::StartUp() {
 
   // Start-up as the game does it: data paths, settings, the saved state, the song list.
   if (!engine::DataPaths::Init(options_.dataDir)) return kWrongArguments;
+  DataManager::abBundlePath = (engine::DataPaths::DataDir() / kBundleCache).string();
   engine::Settings::Load(engine::DataPaths::SettingsFile());
   for (const std::string& assignment : options_.settings)
     if (!engine::Settings::Apply(assignment)) return kWrongArguments;
@@ -124,6 +135,18 @@ int PlayRunner::StartUp() {
   else if (options_.difficulty) song_->Difficulty = *options_.difficulty;
   song_->SongJsonName = song_->SongName + song_->Difficulty;
   GameManager::Instance().curSong = song_;
+  // Nothing downloads bundles yet: a song must find both of its bundles in the cache.
+  if (const std::vector<std::string> missing = MissingBundles(*song_); !missing.empty()) {
+    std::string names;
+    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+    Error("vantu play: song " + song_->SongID + " needs bundles that are not in " + DataManager::abBundlePath +
+          ": " + names + " (bundles are not downloaded yet; see docs/running.md)");
+    return kBundlesMissing;
+  }
+  // The chart is read now, so that an unreadable one stops the run before it starts; the run's
+  // own start registers the bundles again.
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(*song_);
   if (const auto error = JsonSong::Jsonsong(*song_)) {
     Error("vantu play: " + error->Message());
     return kUnreadableContent;

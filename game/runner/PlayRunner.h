@@ -28,9 +28,12 @@ class RunDirector;
 
 class PlayRunner {
  public:
-  /// Exit statuses of `vantu play`. kOutputNotWritten: the run was played but the record, the
-  /// trace or a screenshot could not be written, or a screenshot's song time was never reached.
-  static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2, kOutputNotWritten = 4;
+  /// Exit statuses of `vantu play`. kBundlesMissing: the song's stage or music bundle is not in the
+  /// cache folder (nothing downloads them yet). kOutputNotWritten: the run was played but the
+  /// record, the trace or a screenshot could not be written, or a screenshot's song time was never
+  /// reached.
+  static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2, kBundlesMissing = 3,
+                       kOutputNotWritten = 4;
   /// Seconds of frame time without the song clock moving after which a headless run gives up.
   static constexpr double kStallSeconds = 120;
 
@@ -44,8 +47,9 @@ class PlayRunner {
   /// Draws every frame into an off-screen surface of the screen's size (benchmarks); before Start.
   void DrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
 
-  /// Start-up: data directory, settings, preferences, saved state, the catalogue, the persistent
-  /// singletons, the song and its chart, then the game scene. Returns kPlayed or the exit status.
+  /// Start-up: data directory (and its bundle cache "abBundle2"), settings, preferences, saved
+  /// state, the catalogue, the song, its cached bundles and its chart, the persistent singletons,
+  /// then the game scene. Returns kPlayed or the exit status.
   int Start();
   /// Headless: frames until the record is out (kPlayed) or the run stalls (kWrongArguments: a
   /// script that never closes a start screen, for one); then the outputs are closed and checked

@@ -9,6 +9,7 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/content/DataManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -93,14 +94,19 @@ void RunDirector::Start() {
   StartRoutine(StartRun());
 }
 
-// The loading panel's stage step for a built-in song, then its final wait.
+// The loading panel's stage step for a built-in or cached song, with the menu's start of the run as
+// its action, then its final wait.
 engine::Routine RunDirector::StartRun() {
   co_await engine::Wait(1.0f);
   const std::shared_ptr<SongData>& song = runner_->song();
+  // The action: release every bundle, register the song's, start the run.
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(*song);
   if (!PlayController::instance || !PlayController::instance->InitGame(song)) {
     runner_->failure_ = PlayRunner::kUnreadableContent;
     co_return;
   }
+  // The stage is built here, by the director of the object "Background" (AddBg), before the heads.
   GameDataUI::ChangeHead(std::stoi(song->SongID));
   // The final wait ends at the end of the first frame at which the song list has been read; the
   // built-in list was read at start-up.

@@ -1,0 +1,108 @@
+// Songs of downloaded stages, played headless from the bundle cache of the data directory: a
+// song without both of its bundles is not started, a cached one registers its bundles again at
+// the start of its run (after releasing every bundle) and plays from them, and a built-in song
+// registers none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/audio/AudioSource.h"
+#include "game/content/DataManager.h"
+#include "game/content/JsonSong.h"
+#include "game/content/SaveData.h"
+#include "game/flow/SoundManager.h"
+#include "game/runner/RunDirector.h"
+#include "tests/app/play/PlayFixture.h"
+
+namespace game::test {
+namespace {
+
+class CachedSong : public PlayRun {
+ protected:
+  fs::path Cache() const { return dir_ / "abBundle2"; }
+
+  /// A music bundle of the build's bundle cache, copied into this data directory's.
+  void CacheBuiltBundle(const std::string& name) {
+    const fs::path built = fs::path(VANTU_BUNDLE_CACHE_DIR) / name;
+    ASSERT_TRUE(fs::exists(built)) << built << ": the build copies the content tree's bundles there";
+    fs::create_directories(Cache());
+    fs::copy_file(built, Cache() / name, fs::copy_options::overwrite_existing);
+  }
+
+  /// A stage bundle holding an empty stage object of its own name.
+  void CacheStage(const std::string& name) {
+    const std::string prefab = R"({"name": ")" + name + R"(", "children": [{"name": "bg"}]})";
+    const engine::BundleAsset stage{name, engine::AssetKind::Prefab, {prefab.begin(), prefab.end()}, {}};
+    fs::create_directories(Cache());
+    std::string error;
+    ASSERT_TRUE(engine::PackAssetBundle(Cache() / name, {&stage, 1}, &error)) << error;
+  }
+
+  /// The content server's list of every catalogue song, as if downloaded and announced this run.
+  void CacheServerSongList() {
+    std::ifstream in(fs::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
+    nlohmann::ordered_json list = nlohmann::ordered_json::parse(in);
+    for (auto& entry : list) entry.erase("lists");
+    fs::create_directories(Cache());
+    std::ofstream(Cache() / "SongList", std::ios::binary) << list.dump();
+    SaveData& save = SaveData::Instance();
+    save.NewSongListMd5 = JsonSong::GetMD5Hash((Cache() / "SongList").string());
+    save.NewOnlineMd5_Priority = 2;
+    save.CurclientMd5_Priority = 1;
+  }
+};
+
+TEST_F(CachedSong, ASongWithoutBothBundlesIsNotStarted) {
+  for (const bool musicCached : {false, true}) {
+    if (musicCached) CacheBuiltBundle("scene7_streetlight_music");
+    PlayRunner runner(Options("1012", true));
+    EXPECT_EQ(runner.Start(), PlayRunner::kBundlesMissing) << "music bundle cached: " << musicCached;
+    EXPECT_TRUE(DataManager::ABDic_music.empty());
+    Restart();
+  }
+}
+
+// The start of the run releases the bundles read at start-up, registers the song's two again and
+// only then starts the run, whose music comes from the registered bundle.
+TEST_F(CachedSong, AServerSongPlaysFromItsCachedBundles) {
+  CacheServerSongList();
+  CacheBuiltBundle("scene37_overdrive_music");
+  CacheStage("scene37_rival");
+  Start(Options("1110", true));
+  ASSERT_EQ(DataManager::ABDic.size(), 1u);
+  const std::weak_ptr<engine::AssetBundle> readAtStartUp = DataManager::ABDic_music.at("scene37_overdrive");
+
+  ASSERT_TRUE(StepUntil([&] { return runner_->director()->released(); }));
+  EXPECT_TRUE(readAtStartUp.expired()) << "every bundle is released before the song's are registered";
+  ASSERT_EQ(DataManager::ABDic.count("scene37_rival"), 1u);
+  ASSERT_EQ(DataManager::ABDic_music.count("scene37_overdrive"), 1u);
+  EXPECT_EQ(DataManager::ABDic.size() + DataManager::ABDic_music.size(), 2u);
+  const auto& music = DataManager::ABDic_music.at("scene37_overdrive");
+  ASSERT_TRUE(SoundManager::instance);
+  ASSERT_TRUE(SoundManager::instance->BgmAudio->clip());
+  EXPECT_EQ(SoundManager::instance->BgmAudio->clip(), music->LoadAsset<const engine::AudioClip>("Instrumental.ogg"))
+      << "the run took its music from the bundle registered for it";
+  EXPECT_EQ(SoundManager::instance->GameAudio->clip(), music->LoadAsset<const engine::AudioClip>("Vocals.ogg"));
+
+  ASSERT_TRUE(PlayToTheEnd());
+  EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
+  EXPECT_EQ(runner_->record()->Bad_num, 0);
+}
+
+TEST_F(CachedSong, ABuiltInSongRegistersNoBundle) {
+  Start(Options("1002", true));
+  ASSERT_TRUE(StepUntil([&] { return !Trace("GameSceneEvent.SoundStart").empty(); }));
+  EXPECT_TRUE(DataManager::ABDic.empty());
+  EXPECT_TRUE(DataManager::ABDic_music.empty());
+  EXPECT_TRUE(SoundManager::instance->BgmAudio->clip());
+}
+
+}  // namespace
+}  // namespace game::test
