@@ -120,6 +120,7 @@ void Engine::Step() {
   RunSystems(FramePhase::Update);
   Lifecycle::RunUpdate();
   Routines::RunFramePass();
+  RunSystems(FramePhase::Animation);
   Lifecycle::RunLateUpdate();
   RunSystems(FramePhase::LateUpdate);
   RunSystems(FramePhase::Tweens);

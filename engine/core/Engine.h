@@ -2,7 +2,7 @@
 // The frame loop, shared by the window and the headless driver. One Step is one frame:
 //   Input systems → Start of newly enabled components → fixed steps (0.02 s of scaled time each:
 //   FixedUpdate, then FixedStep and AfterFixedStep systems) → Update systems, then Update →
-//   routines → LateUpdate, then LateUpdate systems → Tweens systems → Render systems →
+//   routines → Animation systems → LateUpdate, then LateUpdate systems → Tweens systems → Render systems →
 //   end-of-frame routines → EndOfFrame systems → main-thread queue → deferred destruction →
 //   pending scene load.
 // Modules plug in with InstallSystem (their slot in EngineSystem.h) and AddSystem; engine/core knows
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-enum class FramePhase { Input, FixedStep, AfterFixedStep, Update, LateUpdate, Tweens, Render, EndOfFrame };
+enum class FramePhase { Input, FixedStep, AfterFixedStep, Update, Animation, LateUpdate, Tweens, Render, EndOfFrame };
 
 class Engine {
  public:

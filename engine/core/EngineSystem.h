@@ -10,6 +10,7 @@ enum class EngineSystem {
   HeadlessAudio,  ///< Input: feeds the virtual audio device of a headless run (engine_audio)
   UiEvents,       ///< Input: pointer events to the UI, the canvases' screen source (engine_ui)
   Physics,        ///< FixedStep: Physics2D::Step (engine_physics)
+  Animation,      ///< Animation: Animator::StepAll (engine_anim)
   Tweens,         ///< Tweens: Tween::StepAll (engine_tween)
   Render,         ///< Render: Renderer::DrawFrame (engine_render)
 };

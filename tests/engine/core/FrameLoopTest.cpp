@@ -45,18 +45,18 @@ TEST(FrameLoop, RunsThePhasesInTheirOrder) {
   HeadlessDriver driver(HeadlessDriver::Options{0.02, 1});  // exactly one fixed step per frame
   Lines log;
   auto* c = GameObject::Create("c")->AddComponent<Phases>(&log);
-  const FramePhase phases[] = {FramePhase::Input,      FramePhase::FixedStep, FramePhase::AfterFixedStep,
-                               FramePhase::Update,     FramePhase::LateUpdate, FramePhase::Tweens,
-                               FramePhase::Render,     FramePhase::EndOfFrame};
-  const char* names[] = {"input", "physics", "after physics", "update systems", "late systems", "tweens", "render",
-                         "end systems"};
-  for (int i = 0; i < 8; ++i) Engine::AddSystem(phases[i], [&log, n = names[i]] { log.push_back(n); });
+  const FramePhase phases[] = {FramePhase::Input,      FramePhase::FixedStep,  FramePhase::AfterFixedStep,
+                               FramePhase::Update,     FramePhase::Animation,  FramePhase::LateUpdate,
+                               FramePhase::Tweens,     FramePhase::Render,     FramePhase::EndOfFrame};
+  const char* names[] = {"input",      "physics",      "after physics", "update systems", "animation",
+                         "late systems", "tweens",     "render",        "end systems"};
+  for (int i = 0; i < 9; ++i) Engine::AddSystem(phases[i], [&log, n = names[i]] { log.push_back(n); });
   c->StartRoutine(Each(&log, &NextFrame, "routines"));
   c->StartRoutine(Each(&log, &EndOfFrame, "end-of-frame routines"));
   MainThreadQueue::Post([&log] { log.push_back("queue"); });
   Engine::Step();
   EXPECT_EQ(log, (Lines{"input", "FixedUpdate", "physics", "after physics", "update systems", "Update", "routines",
-                        "LateUpdate", "late systems", "tweens", "render", "end-of-frame routines", "end systems",
+                        "animation", "LateUpdate", "late systems", "tweens", "render", "end-of-frame routines", "end systems",
                         "queue"}));
 }
 
