@@ -25,8 +25,10 @@
 // properties: "position", "scale", "rotation" (local, three numbers), "alpha" (one number),
 // "color" (four); "path" is a child path from the animated object ("" for itself). Keys are
 // [seconds, value], linearly interpolated, held before the first and after the last.
+// docs/content.md ("Animation controllers") gives every field with its default.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +39,6 @@
 
 namespace engine {
 
-class AssetBundle;
 struct Sprite;
 
 /// The hash animators use for state names (stable across runs and builds).
@@ -54,6 +55,17 @@ struct AnimationTrack {
   std::string path;  ///< child path from the animated object; empty for the object itself
   AnimatedProperty property = AnimatedProperty::Scale;
   std::vector<AnimationKey> keys;  ///< in time order, at least one
+  int binding = 0;  ///< index in the controller's bindings() of this path and property
+
+  /// The value at `seconds` into the state.
+  std::array<float, 4> Sample(float seconds) const;
+};
+
+/// One property of one object that tracks animate; tracks of any layer on the same path and
+/// property share it, so layers blend into one value.
+struct AnimationBinding {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::Scale;
 };
 
 struct AnimatorState {
@@ -77,12 +89,17 @@ struct AnimatorLayer {
   int Find(std::int32_t nameHash) const;
 };
 
+/// Finds the sprite a frame names (null when there is none). Bundles pass one that looks in the
+/// bundle first (AssetBundle::LoadAsset<AnimatorController>); the default reads the resources.
+using SpriteLookup = std::function<std::shared_ptr<Sprite>(std::string_view name)>;
+
 class AnimatorController {
  public:
-  /// Reads a controller from JSON; sprites are looked up in `bundle` first, then in the resources.
-  /// An error names the controller and what is wrong (a missing sprite, an unknown exit, ...).
-  static Result<std::shared_ptr<const AnimatorController>, std::string> Parse(
-      std::string_view json, std::string name, const AssetBundle* bundle = nullptr);
+  /// Reads a controller from JSON, finding frames through `sprites` (empty: the resources).
+  /// `name` is the controller's name (empty: the JSON's "name"). An error names the controller
+  /// and what is wrong (a missing sprite, an unknown exit, ...).
+  static Result<std::shared_ptr<const AnimatorController>> Parse(std::string_view json, std::string name,
+                                                                 const SpriteLookup& sprites = {});
   /// The controller at a resource path ("UIPanel/SkinPanel/skin/hero/heroCar/heroCar_sprite"),
   /// read once and shared; null, with a warning, when it is missing or malformed.
   static std::shared_ptr<const AnimatorController> Load(std::string_view path);
@@ -92,12 +109,15 @@ class AnimatorController {
   /// The controller's own name (the asset name; the trailing-character rules of the stages cut it).
   const std::string& name() const { return name_; }
   const std::vector<AnimatorLayer>& layers() const { return layers_; }
+  /// Every path and property some track animates (AnimationTrack::binding indexes it).
+  const std::vector<AnimationBinding>& bindings() const { return bindings_; }
   /// True when the layer has a state of that hash.
   bool HasState(int layer, std::int32_t nameHash) const;
 
  private:
   std::string name_;
   std::vector<AnimatorLayer> layers_;
+  std::vector<AnimationBinding> bindings_;
 };
 
 }  // namespace engine
