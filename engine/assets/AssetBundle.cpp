@@ -10,12 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentLimits.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
 
@@ -411,6 +413,32 @@ std::shared_ptr<Prefab> AssetBundle::LoadAsset<Prefab>(std::string_view name) {
     if (!bytes) return nullptr;
     return Prefab::Parse(std::string(bytes->begin(), bytes->end()), std::string(name), shared_from_this());
   });
+}
+
+template <>
+std::shared_ptr<const AnimatorController> AssetBundle::LoadAsset<const AnimatorController>(std::string_view name) {
+  return CachedOrMade<const AnimatorController>(loaded_, name, [&]() -> std::shared_ptr<const AnimatorController> {
+    if (!Expect(name, AssetKind::Controller)) return nullptr;
+    const auto bytes = ReadEntry(name);
+    if (!bytes) return nullptr;
+    const SpriteLookup sprites = [this](std::string_view sprite) -> std::shared_ptr<Sprite> {
+      if (Contains(sprite.substr(0, sprite.find('#')))) return LoadAsset<Sprite>(sprite);
+      return SpriteCache::GetSprite(sprite);
+    };
+    auto parsed = AnimatorController::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), std::string(name), sprites);
+    if (!parsed) {
+      Log::Warning("AssetBundle " + name_ + ": " + parsed.error().Message());
+      return nullptr;
+    }
+    return std::move(parsed).value();
+  });
+}
+
+// A controller has no mutators, so the non-const form hands out the same shared object.
+template <>
+std::shared_ptr<AnimatorController> AssetBundle::LoadAsset<AnimatorController>(std::string_view name) {
+  return std::const_pointer_cast<AnimatorController>(LoadAsset<const AnimatorController>(name));
 }
 
 void AssetBundle::ResetClassState() { UnloadAllAssetBundles(true); }

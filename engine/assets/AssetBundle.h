@@ -27,6 +27,7 @@ struct zip;
 
 namespace engine {
 
+class AnimatorController;
 class AudioClip;
 class Prefab;
 class SpriteSheet;
@@ -89,8 +90,10 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   std::optional<std::string> LoadText(std::string_view name) const;
 
   /// The asset made into an object, loaded once and shared: T is const AudioClip (audio), Texture
-  /// or Sprite (sprite; a Sprite may also be "sheet#frame"), SpriteSheet (spritesheet) or Prefab
-  /// (prefab). Null, with a warning, when the asset is missing, of another kind, or unreadable.
+  /// or Sprite (sprite; a Sprite may also be "sheet#frame"), SpriteSheet (spritesheet), Prefab
+  /// (prefab) or AnimatorController (controller; its frames are looked up in this bundle first,
+  /// then in the resources; const AnimatorController gives the same object). Null, with a
+  /// warning, when the asset is missing, of another kind, or unreadable.
   template <class T>
   std::shared_ptr<T> LoadAsset(std::string_view name);
 
@@ -127,5 +130,9 @@ template <>
 std::shared_ptr<SpriteSheet> AssetBundle::LoadAsset<SpriteSheet>(std::string_view name);
 template <>
 std::shared_ptr<Prefab> AssetBundle::LoadAsset<Prefab>(std::string_view name);
+template <>
+std::shared_ptr<const AnimatorController> AssetBundle::LoadAsset<const AnimatorController>(std::string_view name);
+template <>
+std::shared_ptr<AnimatorController> AssetBundle::LoadAsset<AnimatorController>(std::string_view name);
 
 }  // namespace engine

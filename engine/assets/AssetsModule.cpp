@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioModule.h"
@@ -25,6 +26,7 @@ void RegisterAssetsModule() {
   RegisterAudioModule();
   RegisterPhysicsModule();
   RegisterUiModule();
+  RegisterAnimModule();
   for (ResetRegistry::ResetFunction reset : kResets) ResetRegistry::Add(reset);
 }
 

@@ -2,9 +2,10 @@
 // Component types by name, so a prefab names types and never code. Each type registers a factory
 // that adds the component to an object and reads its fields from the prefab's JSON. The engine's
 // own types (SpriteRenderer, TextRenderer, Camera, AudioSource, BoxCollider2D, Rigidbody2D,
-// RectTransform, Canvas, Image, Text, CanvasGroup, Button) are registered before the first lookup;
-// game components are listed in their module's registration function (game/play/PlayModule.cpp:
-// {"NoteTrigger", &NoteTrigger::FromPrefab}), the factory beside the class in its own .cpp file.
+// RectTransform, Canvas, Image, Text, CanvasGroup, Button, Animator) are registered before the
+// first lookup; game components are listed in their module's registration function
+// (game/play/PlayModule.cpp: {"NoteTrigger", &NoteTrigger::FromPrefab}), the factory beside the
+// class in its own .cpp file.
 //
 // Registrations are made once per program and are not undone by the reset of class-wide state.
 #include <string>

@@ -1,6 +1,7 @@
 // Factories of the engine's own component types, by the names prefabs use.
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/audio/AudioSource.h"
@@ -205,6 +206,7 @@ Component* MakeButton(GameObject& object, PrefabFields& f) {
 }  // namespace
 
 void RegisterEngineComponents() {
+  ComponentRegistry::Register("Animator", &Animator::FromPrefab);
   ComponentRegistry::Register("RectTransform", &MakeRectTransform);
   ComponentRegistry::Register("Canvas", &MakeCanvas);
   ComponentRegistry::Register("Image", &MakeImage);
@@ -220,3 +222,17 @@ void RegisterEngineComponents() {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+Component* Animator::FromPrefab(GameObject& object, PrefabFields& f) {
+  auto* a = object.AddComponent<Animator>();
+  if (a == nullptr) return nullptr;
+  std::shared_ptr<const AnimatorController> controller;
+  f.ReadController("controller", controller);
+  a->SetController(std::move(controller));
+  f.Read("speed", a->speed);
+  return a;
+}
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/assets/PrefabFields.h"
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/platform/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -137,6 +138,19 @@ void PrefabFields::ReadClip(std::string_view key, std::shared_ptr<const AudioCli
     out = bytes ? AudioClip::LoadMemory(std::as_bytes(std::span(*bytes)), name) : nullptr;
   }
   if (!out) Log::Warning(where_ + ": no audio clip " + name);
+}
+
+void PrefabFields::ReadController(std::string_view key, std::shared_ptr<const AnimatorController>& out) {
+  std::string name;
+  if (!Has(key)) return;
+  Read(key, name);
+  if (!ok()) return;
+  if (bundle_ != nullptr && bundle_->Contains(name)) {
+    out = bundle_->LoadAsset<const AnimatorController>(name);
+  } else {
+    out = AnimatorController::Load(name);
+  }
+  if (!out) Log::Warning(where_ + ": no animation controller " + name);
 }
 
 const nlohmann::json& PrefabFields::Raw(std::string_view key) {

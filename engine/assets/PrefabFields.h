@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class AnimatorController;
 class AssetBundle;
 class AudioClip;
 struct Sprite;
@@ -49,6 +50,9 @@ class PrefabFields {
   void ReadSprites(std::string_view key, std::vector<std::shared_ptr<Sprite>>& out);
   /// A clip by bundle asset or resource path (".ogg"); nothing found leaves `out` null (warning).
   void ReadClip(std::string_view key, std::shared_ptr<const AudioClip>& out);
+  /// An animation controller by bundle asset or resource path (".controller"); nothing found
+  /// leaves `out` null (warning).
+  void ReadController(std::string_view key, std::shared_ptr<const AnimatorController>& out);
 
   /// The raw value of a field (null when absent), for factories with fields of their own shape;
   /// marks it read.
