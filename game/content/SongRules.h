@@ -41,8 +41,9 @@ enum class SongTrait : std::uint64_t {
   NoSideCamera = 1ull << 21,        ///< the camera does not follow the singing side
   CameraFollowsSinger = 1ull << 22, ///< two players: the camera follows whichever sings
   TwoPlayerLights = 1ull << 23,     ///< two players: the lane lights tell the players apart
-  SecondOpponentAltPoses = 1ull << 24,  ///< a second opponent takes the alternative poses
+  SecondOpponentAltPoses = 1ull << 24,  ///< a second opponent takes the alternative poses while the first idles
   ShiftedEventEnds = 1ull << 25,    ///< shifted typed rows move their end time too
+  OpponentsTakeNotesInTurn = 1ull << 26,  ///< two opponents: a note's alternative flag picks whose machine runs, both for notes sung together
   // Stage set-up and the stage camera
   BuiltInStage = 1ull << 26,        ///< the stage is a built-in resource, not a stage bundle
   PerspectiveCamera = 1ull << 27,   ///< the stage camera draws in perspective

@@ -14,6 +14,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/core/RunState.h"
+#include "game/core/StageHooks.h"
 #include "game/core/MusicName.h"
 #include "game/core/Utility.h"
 #include "game/play/AnimationRequests.h"
@@ -229,8 +230,16 @@ void NoteObj::Trigger() {
   }
   RivalLaneFlag(Note_Type) = true;
   if (!CurSongHas(SongTrait::MateSingsTogether)) Is_Alt = Note_Altanmi;
-  // Two-opponent stages: the second opponent takes the alternative poses.
-  if (CurSongHas(SongTrait::SecondOpponentAltPoses) && Is_Alt) Rival_Anmition1::Other_AnmiType1 = Note_Type;
+  // Two opponents in turn by pose: the second takes the alternative poses while the first idles,
+  // and the other way round; only the singer's machine runs.
+  if (CurSongHas(SongTrait::SecondOpponentAltPoses)) {
+    if (Is_Alt) Rival_Anmition1::Other_AnmiType1 = Note_Type;
+    if (StageHooks::IdleOpponent) StageHooks::IdleOpponent(!Is_Alt);
+    if (StageHooks::SetOpponentMachines) StageHooks::SetOpponentMachines(!Is_Alt, Is_Alt);
+  }
+  // Two opponents in turn by note: both machines run for a note the two sing together.
+  if (CurSongHas(SongTrait::OpponentsTakeNotesInTurn) && StageHooks::SetOpponentMachines)
+    StageHooks::SetOpponentMachines(Togethe_Anim || !Note_Altanmi, Togethe_Anim || Note_Altanmi);
 }
 
 void NoteObj::SetSightRequest(int value) const {
@@ -302,6 +311,7 @@ void NoteObj::OtherPlay(float t, float c) {
   IsOtherKeepDown = true;
   if (t - (Note_Reach + c) <= -kOpponentWindow) return;
   NoteBus::PostNotification(GameSceneEvent::NoteTrigger, this, this);
+  if (RunState::isbgmask && StageHooks::ShowLaneMask) StageHooks::ShowLaneMask(Note_Type);
   Rival_Anmition::Other_AnmiType = Note_Type;
   OnceOtherPlay = true;
 }

@@ -12,6 +12,7 @@
 #include "game/stage/BgMove.h"
 #include "game/stage/CameraAdjustSize.h"
 #include "game/stage/MainCamera.h"
+#include "game/stage/NoteLayerHooks.h"
 #include "game/stage/StageBeatLight.h"
 #include "game/stage/objmove.h"
 
@@ -44,6 +45,7 @@ void RegisterStageModule() {
   RegisterPlayModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const ComponentType& type : kComponents) engine::ComponentRegistry::Register(type.name, type.factory);
+  NoteLayerHooks::Install();
 }
 
 }  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// The stage's side of what note play asks of it (game/core/StageHooks): installed by the stage
+// module's registration.
+namespace game {
+
+class NoteLayerHooks {
+ public:
+  /// Installs the stage's hooks in StageHooks (the ones whose stage pieces exist).
+  static void Install();
+  /// Shows the lane mask's picture of `lane`: the BgMaskArray picture on the SpriteRenderer of
+  /// RunState::bgaskObj; nothing without a mask, its pictures or one for that lane.
+  static void ShowLaneMask(int lane);
+};
+
+}  // namespace game
