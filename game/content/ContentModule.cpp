@@ -9,12 +9,13 @@
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "game/content/SaveData.h"
+#include "game/content/SkinControllers.h"
 #include "game/core/CoreModule.h"
 
 namespace game {
 namespace {
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&DataManager::Reset, &JsonSong::Reset,
-                                                            &SaveData::ResetClassState};
+                                                            &SaveData::ResetClassState, &SkinControllers::ResetClassState};
 }  // namespace
 
 void RegisterContentModule() {

@@ -5,6 +5,7 @@
 #include "engine/platform/Settings.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
+#include "game/content/SkinControllers.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -52,6 +53,10 @@ double PlayController::JungeBpmCamera() {
 }
 
 bool PlayController::checkNet() const { return engine::Settings::GetBool("offline"); }
+
+std::shared_ptr<const engine::AnimatorController> PlayController::ChangeSkin(int type, int id, bool IsSprite) {
+  return SkinControllers::ChangeSkin(type, id, IsSprite);
+}
 
 bool PlayController::CheckEvent() const { return JsonSong::CheckEvent(*GameManager::Instance().curSong); }
 

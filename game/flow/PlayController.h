@@ -3,6 +3,7 @@
 // characters and the bar camera use to stay in time with the song clock.
 #include <memory>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "game/core/Singleton.h"
 #include "game/core/RunState.h"
@@ -33,6 +34,9 @@ class PlayController : public Singleton<PlayController> {
   bool checkNet() const;
   /// The chart reader's events test for the current song.
   bool CheckEvent() const;
+  /// The animation controller of skin `id` of `type` (0 player, 1 partner, 2 opponent), its
+  /// "_sprite" or "_image" (SkinControllers::ChangeSkin).
+  static std::shared_ptr<const engine::AnimatorController> ChangeSkin(int type, int id, bool IsSprite);
 
  protected:
   void Awake() override;
