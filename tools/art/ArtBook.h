@@ -14,6 +14,8 @@ using Json = nlohmann::ordered_json;
 /// One picture to draw: its resource name (no extension), size in pixels and shape list.
 struct SpriteDesc {
   std::string name;
+  bool bundle = false;  ///< written to the bundle folder (its file said "output": "bundle")
+  bool file = true;     ///< written as its own PNG; false: only inside sheets and contact sheets
   int width = 0;
   int height = 0;
   double pivotX = 0.5;  ///< fraction of the width, from the left edge
@@ -24,14 +26,18 @@ struct SpriteDesc {
 /// A sprite sheet: every sprite whose name starts with one of `prefixes`, packed into one PNG + atlas.
 struct SheetDesc {
   std::string name;
+  bool bundle = false;
   std::vector<std::string> prefixes;
   int padding = 2;
   int maxWidth = 1024;
+  std::string trim;          ///< cut from the front of frame names ("Stage/Chars/rival/" gives "idle_0")
+  double pixelsPerUnit = 100;
 };
 
 /// A review picture: the matching sprites laid out on a grid, each on a checkered cell.
 struct ContactDesc {
   std::string name;
+  bool bundle = false;
   std::vector<std::string> prefixes;
   int cell = 144;
   int columns = 12;
@@ -41,6 +47,15 @@ struct ContactDesc {
 /// "UIPanel/" must be the name of a sprite (so tables never point at missing art).
 struct TableDesc {
   std::string name;
+  bool bundle = false;
+  Json content;
+};
+
+/// An animation controller written as "<name>.controller": `content` is the engine's controller JSON
+/// with every frame list expanded to "sheet#frame" names (checked against the sheets when written).
+struct ControllerDesc {
+  std::string name;  ///< resource path; the controller's own name is its last part
+  bool bundle = false;
   Json content;
 };
 
@@ -49,6 +64,7 @@ struct ArtBook {
   std::vector<SheetDesc> sheets;
   std::vector<ContactDesc> contacts;
   std::vector<TableDesc> tables;
+  std::vector<ControllerDesc> controllers;
 };
 
 /// One parsed description file and the name it is reported under.

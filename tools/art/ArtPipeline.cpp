@@ -6,9 +6,12 @@
 #include "tools/common/ContentCheck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace tools::art {
@@ -52,7 +55,107 @@ bool CheckTableNames(const nlohmann::ordered_json& value, const ImageSet& images
   return true;
 }
 
+// Runs task(i) for i in [0, count) on up to `jobs` threads; the first error by index wins, so the
+// message does not depend on the threads' timing.
+bool ParallelFor(std::size_t count, int jobs, const std::function<std::string(std::size_t)>& task,
+                 std::string& error) {
+  std::vector<std::string> errors(count);
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) errors[i] = task(i);
+  };
+  const std::size_t threads = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(1, jobs)));
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& thread : pool) thread.join();
+  for (auto& e : errors) {
+    if (!e.empty()) {
+      error = std::move(e);
+      return false;
+    }
+  }
+  return true;
+}
+
+struct SheetFrames {
+  bool bundle = false;
+  std::set<std::string> frames;
+};
+
+bool CheckFrames(const ControllerDesc& controller, const std::map<std::string, SheetFrames>& sheets,
+                 const ArtBook& book, const ImageSet& images, std::string& error) {
+  std::map<std::string, const SpriteDesc*> sprites;
+  for (const auto& sprite : book.sprites) sprites[sprite.name] = &sprite;
+  const std::string where = "controller " + controller.name + ": ";
+  for (const auto& layer : controller.content["layers"]) {
+    for (const auto& state : layer["states"]) {
+      if (!state.contains("frames")) continue;
+      for (const auto& frame : state["frames"]) {
+        const std::string name = frame.get<std::string>();
+        const std::string in = " (state " + state["name"].get<std::string>() + ")";
+        const auto hash = name.find('#');
+        if (hash == std::string::npos) {
+          const auto sprite = sprites.find(name);
+          if (sprite == sprites.end() || !images.contains(name) || !sprite->second->file) {
+            error = where + "frame " + name + in + " is no drawn sprite file";
+            return false;
+          }
+          if (sprite->second->bundle && !controller.bundle) {
+            error = where + "frame " + name + in + " is drawn for bundles only";
+            return false;
+          }
+          continue;
+        }
+        const auto sheet = sheets.find(name.substr(0, hash));
+        if (sheet == sheets.end()) {
+          error = where + "frame " + name + in + " names no sheet";
+          return false;
+        }
+        if (!sheet->second.frames.contains(name.substr(hash + 1))) {
+          error = where + "frame " + name + in + " is not a frame of sheet " + sheet->first;
+          return false;
+        }
+        if (sheet->second.bundle && !controller.bundle) {
+          error = where + "frame " + name + in + " is in a sheet drawn for bundles only";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+std::map<std::string, SheetFrames> SheetFrameSets(const ArtBook& book, const ImageSet& images) {
+  std::map<std::string, SheetFrames> out;
+  for (const auto& sheet : book.sheets) {
+    SheetFrames& entry = out[sheet.name];
+    entry.bundle = sheet.bundle;
+    for (const auto& sprite : book.sprites) {
+      if (Matches(sprite.name, sheet.prefixes) && images.contains(sprite.name)) {
+        entry.frames.insert(FrameName(sheet, sprite.name));
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string FrameName(const SheetDesc& sheet, const std::string& sprite) {
+  if (!sheet.trim.empty() && sprite.size() > sheet.trim.size() && sprite.starts_with(sheet.trim)) {
+    return sprite.substr(sheet.trim.size());
+  }
+  return sprite;
+}
+
+bool CheckControllers(const ArtBook& book, const ImageSet& images, std::string& error) {
+  const auto sheets = SheetFrameSets(book, images);
+  for (const auto& controller : book.controllers) {
+    if (!CheckFrames(controller, sheets, book, images, error)) return false;
+  }
+  return true;
+}
 
 bool DrawAll(const ArtBook& book, ImageSet& images, std::string& error) {
   for (const auto& sprite : book.sprites) {
@@ -92,13 +195,22 @@ bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& ima
     cairo_set_source_surface(cr, images.at(sprite.name).get(), at.x, at.y);
     cairo_rectangle(cr, at.x, at.y, sprite.width, sprite.height);
     cairo_fill(cr);
-    frames[sprite.name] = {{"x", at.x}, {"y", at.y}, {"w", sprite.width}, {"h", sprite.height},
+    const std::string frame = FrameName(sheet, sprite.name);
+    if (frames.contains(frame)) {
+      cairo_destroy(cr);
+      error = "sheet " + sheet.name + ": two sprites trim to the frame name " + frame;
+      return false;
+    }
+    frames[frame] = {{"x", at.x}, {"y", at.y}, {"w", sprite.width}, {"h", sprite.height},
                            {"pivotX", sprite.pivotX}, {"pivotY", sprite.pivotY}};
   }
   cairo_destroy(cr);
   cairo_surface_flush(image.get());
   const std::string file = std::filesystem::path(sheet.name).filename().string() + ".png";
-  atlas["meta"] = {{"image", file}, {"w", packed->width}, {"h", packed->height}, {"pixelsPerUnit", 100}};
+  const double ppu = sheet.pixelsPerUnit;
+  const nlohmann::ordered_json ppuValue =
+      std::floor(ppu) == ppu ? nlohmann::ordered_json(static_cast<long long>(ppu)) : nlohmann::ordered_json(ppu);
+  atlas["meta"] = {{"image", file}, {"w", packed->width}, {"h", packed->height}, {"pixelsPerUnit", ppuValue}};
   return true;
 }
 
@@ -159,31 +271,85 @@ Surface BuildContactSheet(const ContactDesc& contact, const ImageSet& images, st
   return sheet;
 }
 
-bool BuildArt(const ArtBook& book, const std::filesystem::path& outDir, std::string& error) {
+bool BuildArt(const ArtBook& book, const std::filesystem::path& outDir, const std::filesystem::path& bundleDir,
+              int jobs, std::string& error) {
+  const auto dirOf = [&](bool bundle) { return bundle ? bundleDir : outDir; };
+  if (bundleDir.empty()) {
+    const bool any = std::any_of(book.sprites.begin(), book.sprites.end(), [](auto& s) { return s.bundle; }) ||
+                     std::any_of(book.sheets.begin(), book.sheets.end(), [](auto& s) { return s.bundle; }) ||
+                     std::any_of(book.contacts.begin(), book.contacts.end(), [](auto& s) { return s.bundle; }) ||
+                     std::any_of(book.tables.begin(), book.tables.end(), [](auto& s) { return s.bundle; }) ||
+                     std::any_of(book.controllers.begin(), book.controllers.end(), [](auto& s) { return s.bundle; });
+    if (any) {
+      error = "a description file is written for bundles (\"output\": \"bundle\") but no --bundle-out was given";
+      return false;
+    }
+  }
+  std::vector<Surface> drawn(book.sprites.size());
+  if (!ParallelFor(book.sprites.size(), jobs, [&](std::size_t i) {
+        std::string why;
+        drawn[i] = DrawSprite(book.sprites[i], why);
+        return drawn[i] ? std::string() : (why.empty() ? "sprite " + book.sprites[i].name + " drew nothing" : why);
+      }, error)) {
+    return false;
+  }
   ImageSet images;
-  if (!DrawAll(book, images, error)) return false;
-  for (const auto& [name, image] : images) {
-    if (!WritePng(image.get(), outDir / (name + ".png"), error)) return false;
-  }
-  for (const auto& sheet : book.sheets) {
-    Surface image;
-    nlohmann::ordered_json atlas;
-    if (!BuildSheet(sheet, book, images, image, atlas, error)) return false;
-    if (!WritePng(image.get(), outDir / (sheet.name + ".png"), error)) return false;
-    error = tools::WriteJsonFile(outDir / (sheet.name + ".json"), atlas);
-    if (!error.empty()) return false;
-  }
-  for (const auto& contact : book.contacts) {
-    Surface image = BuildContactSheet(contact, images, error);
-    if (!image || !WritePng(image.get(), outDir / (contact.name + ".png"), error)) return false;
-  }
+  for (std::size_t i = 0; i < book.sprites.size(); ++i) images[book.sprites[i].name] = std::move(drawn[i]);
+  if (!CheckControllers(book, images, error)) return false;
   for (const auto& table : book.tables) {
     std::string missing;
     if (!CheckTableNames(table.content, images, missing)) {
       error = "table " + table.name + " names " + missing + ", which no sprite draws";
       return false;
     }
-    error = tools::WriteJsonFile(outDir / (table.name + ".json"), table.content);
+  }
+
+  // Folders first, one thread: the tasks below only write files.
+  std::set<std::filesystem::path> folders;
+  for (const auto& s : book.sprites) if (s.file) folders.insert((dirOf(s.bundle) / s.name).parent_path());
+  for (const auto& s : book.sheets) folders.insert((dirOf(s.bundle) / s.name).parent_path());
+  for (const auto& s : book.contacts) folders.insert((dirOf(s.bundle) / s.name).parent_path());
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      error = "cannot make " + folder.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  // Every file is one task: sprite pictures, sheets (packed and written), contact sheets.
+  const std::size_t sprites = book.sprites.size(), sheets = book.sheets.size();
+  const std::size_t tasks = sprites + sheets + book.contacts.size();
+  if (!ParallelFor(tasks, jobs, [&](std::size_t i) {
+        std::string why;
+        if (i < sprites) {
+          const SpriteDesc& sprite = book.sprites[i];
+          if (sprite.file) WritePng(images.at(sprite.name).get(), dirOf(sprite.bundle) / (sprite.name + ".png"), why);
+          return why;
+        }
+        if (i < sprites + sheets) {
+          const SheetDesc& sheet = book.sheets[i - sprites];
+          Surface image;
+          nlohmann::ordered_json atlas;
+          if (BuildSheet(sheet, book, images, image, atlas, why) &&
+              WritePng(image.get(), dirOf(sheet.bundle) / (sheet.name + ".png"), why)) {
+            why = tools::WriteJsonFile(dirOf(sheet.bundle) / (sheet.name + ".json"), atlas);
+          }
+          return why;
+        }
+        const ContactDesc& contact = book.contacts[i - sprites - sheets];
+        Surface image = BuildContactSheet(contact, images, why);
+        if (image) WritePng(image.get(), dirOf(contact.bundle) / (contact.name + ".png"), why);
+        return why;
+      }, error)) {
+    return false;
+  }
+  for (const auto& table : book.tables) {
+    error = tools::WriteJsonFile(dirOf(table.bundle) / (table.name + ".json"), table.content);
+    if (!error.empty()) return false;
+  }
+  for (const auto& controller : book.controllers) {
+    error = tools::WriteJsonFile(dirOf(controller.bundle) / (controller.name + ".controller"), controller.content);
     if (!error.empty()) return false;
   }
   return true;

@@ -21,7 +21,15 @@ bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& ima
                 nlohmann::ordered_json& atlas, std::string& error);
 /// Lays the included sprites out on a labelled, checkered grid for review.
 Surface BuildContactSheet(const ContactDesc& contact, const ImageSet& images, std::string& error);
-/// Runs the whole build into `outDir`; false and `error` on the first failure.
-bool BuildArt(const ArtBook& book, const std::filesystem::path& outDir, std::string& error);
+/// The frame names of a sheet's atlas: the sprite names without the sheet's "trim" prefix.
+std::string FrameName(const SheetDesc& sheet, const std::string& sprite);
+/// Checks every frame of every controller: "sheet#frame" must name a frame of a sheet of the book
+/// and a plain name a drawn sprite; a built-in controller may not use what only bundles hold.
+bool CheckControllers(const ArtBook& book, const ImageSet& images, std::string& error);
+/// Runs the whole build: what the description files marked "output": "bundle" goes into
+/// `bundleDir` (refused when it is empty), the rest into `outDir`; false and `error` on the first
+/// failure. Drawing and writing run on up to `jobs` threads; the files are the same for any count.
+bool BuildArt(const ArtBook& book, const std::filesystem::path& outDir, const std::filesystem::path& bundleDir,
+              int jobs, std::string& error);
 
 }  // namespace tools::art
