@@ -556,7 +556,10 @@ class BookBuilder {
     controller.content = Json::object();
     controller.content["name"] = std::filesystem::path(controller.name).filename().string();
     controller.content["layers"] = layers;
-    if (!controllerNames_.insert(controller.name).second) return Fail(error, where + "written twice");
+    // The same path may be written once into each folder (a built-in and a bundle copy).
+    if (!controllerNames_.insert((bundle_ ? "bundle:" : "resources:") + controller.name).second) {
+      return Fail(error, where + "written twice");
+    }
     book_.controllers.push_back(std::move(controller));
     return true;
   }
