@@ -1,5 +1,7 @@
 // Animation controllers and bundle output of the art tool: a small description drawn into a
 // temporary folder, its controller read back.
+#include "engine/anim/AnimatorController.h"
+#include "engine/render/Sprite.h"
 #include "tools/art/ArtBook.h"
 #include "tools/art/ArtPipeline.h"
 #include "tools/common/Files.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,21 @@ TEST(ArtController, FrameRunsBecomeSheetFramesTheAtlasHolds) {
     const std::string name = frame.get<std::string>();
     EXPECT_TRUE((*atlas)["frames"].contains(name.substr(name.find('#') + 1))) << name;
   }
+  // The engine reads it, every frame resolved in the atlas the tool wrote.
+  std::vector<std::string> asked;
+  const auto parsed = engine::AnimatorController::Parse(controller->dump(), "", [&](std::string_view name) {
+    asked.emplace_back(name);
+    const auto hash = name.find('#');
+    const bool known = name.substr(0, hash) == "Chars/fig/fig" && (*atlas)["frames"].contains(name.substr(hash + 1));
+    return known ? std::make_shared<engine::Sprite>() : nullptr;
+  });
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  EXPECT_EQ(parsed.value()->name(), "fig_sprite");
+  EXPECT_EQ(asked.size(), 6u);
+  const auto& layer = parsed.value()->layers()[0];
+  EXPECT_TRUE(layer.states[0].loop);
+  EXPECT_EQ(layer.states[1].exitState, 0);
+  EXPECT_NEAR(layer.states[1].length, 0.25f, 1e-6);
   // Sprites marked "file": false live only in the sheet.
   EXPECT_FALSE(fs::exists(dirs.resources / "Chars/fig/idle_0.png"));
 }
