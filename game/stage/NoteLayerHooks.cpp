@@ -1,5 +1,6 @@
 #include "game/stage/NoteLayerHooks.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/RunState.h"
@@ -8,7 +9,10 @@
 
 namespace game {
 
-void NoteLayerHooks::Install() { StageHooks::ShowLaneMask = &ShowLaneMask; }
+void NoteLayerHooks::Install() {
+  StageHooks::ShowLaneMask = &ShowLaneMask;
+  StageHooks::IdleOpponent = &IdleOpponent;
+}
 
 void NoteLayerHooks::ShowLaneMask(int lane) {
   engine::GameObject* mask = RunState::bgaskObj.Get();
@@ -17,6 +21,13 @@ void NoteLayerHooks::ShowLaneMask(int lane) {
   auto* renderer = mask->GetComponent<engine::SpriteRenderer>();
   if (!pictures || !renderer) return;
   if (std::shared_ptr<engine::Sprite> picture = pictures->PictureOf(lane)) renderer->sprite = std::move(picture);
+}
+
+void NoteLayerHooks::IdleOpponent(bool second) {
+  engine::GameObject* stage = RunState::CurModeScene.Get();
+  engine::Transform* opponent = stage ? stage->transform()->Find(second ? "ot1" : "ot") : nullptr;
+  if (auto* animator = opponent ? opponent->gameObject()->GetComponent<engine::Animator>() : nullptr)
+    animator->Play("Other_Idle");
 }
 
 }  // namespace game

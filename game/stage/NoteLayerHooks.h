@@ -10,6 +10,8 @@ class NoteLayerHooks {
   /// Shows the lane mask's picture of `lane`: the BgMaskArray picture on the SpriteRenderer of
   /// RunState::bgaskObj; nothing without a mask, its pictures or one for that lane.
   static void ShowLaneMask(int lane);
+  /// Plays "Other_Idle" on the animator of the stage's opponent "ot" (`second` false) or "ot1".
+  static void IdleOpponent(bool second);
 };
 
 }  // namespace game

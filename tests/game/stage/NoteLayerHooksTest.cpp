@@ -1,6 +1,8 @@
 // The stage's answers to note play: the lane mask shows the picture of the opponent's lane.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
@@ -32,6 +34,29 @@ TEST(NoteLayerHooks, TheLaneMaskShowsThePictureOfTheLanePlayed) {
   }
   StageHooks::ShowLaneMask(4);
   EXPECT_EQ(renderer->sprite, pictures->PictureOf(3)) << "a lane without a picture keeps the one shown";
+}
+
+TEST(NoteLayerHooks, AnOpponentIsSetToItsIdleStateByName) {
+  ASSERT_TRUE(StageHooks::IdleOpponent) << "the stage module installs it";
+  StageHooks::IdleOpponent(false);  // no stage yet: nothing to do
+  const auto controller = engine::AnimatorController::Parse(
+      R"({"layers": [{"name": "Base", "default": "Other_Left", "states": [
+          {"name": "Other_Idle", "loop": true, "length": 0.5}, {"name": "Other_Left", "length": 0.5}]}]})",
+      "twin_sprite");
+  ASSERT_TRUE(controller) << controller.error().Message();
+  engine::GameObject* stage = engine::GameObject::Create("scene40_rival");
+  engine::Animator* animators[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* opponent = engine::GameObject::Create(i == 0 ? "ot" : "ot1", stage->transform());
+    animators[i] = opponent->AddComponent<engine::Animator>();
+    animators[i]->SetController(controller.value());
+  }
+  RunState::CurModeScene = stage;
+  StageHooks::IdleOpponent(true);
+  EXPECT_TRUE(animators[1]->GetCurrentAnimatorStateInfo(0).IsName("Other_Idle"));
+  EXPECT_TRUE(animators[0]->GetCurrentAnimatorStateInfo(0).IsName("Other_Left")) << "the first opponent sings on";
+  StageHooks::IdleOpponent(false);
+  EXPECT_TRUE(animators[0]->GetCurrentAnimatorStateInfo(0).IsName("Other_Idle"));
 }
 
 }  // namespace
