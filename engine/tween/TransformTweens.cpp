@@ -1,5 +1,9 @@
 #include "engine/tween/TransformTweens.h"
 
+#include <memory>
+
+#include "engine/tween/CatmullRomPath.h"
+
 namespace engine {
 namespace {
 
@@ -77,6 +81,22 @@ Tween TweenRotation(Transform* t, Vec3 end, float seconds) {
 }
 Tween TweenLocalRotation(Transform* t, Vec3 end, float seconds) {
   return LocalVector(t, &Transform::localEulerAngles, end, seconds);
+}
+
+Tween TweenPath(Transform* t, std::span<const Vec3> points, float seconds, PathOptions options) {
+  auto path = std::make_shared<const CatmullRomPath>(points, options.closed, options.resolution);
+  const bool local = options.local;
+  return Tween::FromTo<float>(
+      t,
+      [t, path = std::move(path), local](float progress) {
+        const Vec3 p = path->PointAt(progress);
+        if (local) {
+          t->localPosition = p;
+        } else {
+          t->SetPosition(p);
+        }
+      },
+      0.0f, 1.0f, seconds);
 }
 
 }  // namespace engine

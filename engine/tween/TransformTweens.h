@@ -3,10 +3,19 @@
 // Tween::KillTweensOf(transform) stops them and they stop when its game object is destroyed.
 // Positions and rotations are in world space unless named Local; rotations are Euler degrees,
 // interpolated per axis.
+#include <span>
+
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
+
+/// How a path tween reads its points.
+struct PathOptions {
+  bool closed = false;  ///< back to the first point at the end of each lap
+  bool local = false;   ///< points are local positions (in the parent's space), not world ones
+  int resolution = 10;  ///< measuring steps per segment between two points (CatmullRomPath)
+};
 
 /// World position to `end` over `seconds`.
 Tween TweenPosition(Transform* transform, Vec3 end, float seconds);
@@ -32,5 +41,11 @@ Tween TweenLocalScaleY(Transform* transform, float end, float seconds);
 Tween TweenRotation(Transform* transform, Vec3 end, float seconds);
 /// Local rotation (Euler degrees) to `end` over `seconds`.
 Tween TweenLocalRotation(Transform* transform, Vec3 end, float seconds);
+
+/// Moves the position along a Catmull-Rom path through `points` (CatmullRomPath: even speed along
+/// its length), one lap in `seconds`, starting at the first point. Ease and loops as for any tween:
+/// a closed path looping with Restart goes round and round. The path is built (and allocated) here,
+/// once; the steps allocate nothing.
+Tween TweenPath(Transform* transform, std::span<const Vec3> points, float seconds, PathOptions options = {});
 
 }  // namespace engine
