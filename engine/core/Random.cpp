@@ -43,4 +43,12 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<std::int64_t>(NextUInt() % span));
 }
 
+Vec3 Random::InsideUnitSphere() {
+  // Points of the cube [-1, 1]^3 outside the ball are drawn again (about one in two).
+  for (;;) {
+    const Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+    if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+  }
+}
+
 }  // namespace engine

@@ -4,6 +4,8 @@
 // default seed.
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Random {
@@ -19,6 +21,8 @@ class Random {
   static float Range(float min, float max);
   /// Uniform in [min, max) for integers; min when max <= min.
   static int Range(int min, int max);
+  /// A point uniform inside the ball of radius 1 (a camera shake's offset).
+  static Vec3 InsideUnitSphere();
 };
 
 }  // namespace engine

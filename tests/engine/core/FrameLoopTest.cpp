@@ -191,6 +191,28 @@ TEST(Random, TheSameSeedRepeatsTheSameSequence) {
   }
 }
 
+TEST(Random, PointsInsideTheUnitSphereAreUniformAndSeeded) {
+  Random::Seed(7);
+  const Vec3 first = Random::InsideUnitSphere();
+  Random::Seed(7);
+  EXPECT_EQ(Random::InsideUnitSphere(), first);
+  // Uniform in volume: an eighth of the points lie within radius 0.5, an eighth in each octant.
+  constexpr int kCount = 20000;
+  int inner = 0;
+  int octants[8] = {};
+  Vec3 sum;
+  for (int i = 0; i < kCount; ++i) {
+    const Vec3 p = Random::InsideUnitSphere();
+    ASSERT_LE(p.Length(), 1.0f);
+    inner += p.Length() < 0.5f;
+    ++octants[(p.x < 0) + 2 * (p.y < 0) + 4 * (p.z < 0)];
+    sum += p;
+  }
+  EXPECT_NEAR(inner / static_cast<double>(kCount), 0.125, 0.01);
+  for (const int n : octants) EXPECT_NEAR(n / static_cast<double>(kCount), 0.125, 0.01);
+  EXPECT_LT((sum / kCount).Length(), 0.02f);
+}
+
 TEST(Callback, StoresInlineMovesAndDestroysItsCallableOnce) {
   auto counter = std::make_shared<int>(0);
   {
