@@ -70,6 +70,7 @@ constexpr SongRule kRules[] = {
     {1191, 1195, "", "", ChartMemberEvents},
     {1191, kLastId, "", "", BarePartnerDressed},
     {1192, 1192, "", "", MateSingsTogether | MateSectionPoses | OpponentsTakeNotesInTurn},
+    {1193, 1193, "", "", DodgeHoldsAfterClick},
     {1194, 1194, "", "", MateSingsTogether | MateSectionPoses | OpponentsTakeNotesInTurn},
     {1196, 1196, "", "", TwoPlayerLights},
     {1197, 1197, "", "", FinaleCamera},

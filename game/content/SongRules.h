@@ -43,7 +43,6 @@ enum class SongTrait : std::uint64_t {
   TwoPlayerLights = 1ull << 23,     ///< two players: the lane lights tell the players apart
   SecondOpponentAltPoses = 1ull << 24,  ///< a second opponent takes the alternative poses while the first idles
   ShiftedEventEnds = 1ull << 25,    ///< shifted typed rows move their end time too
-  OpponentsTakeNotesInTurn = 1ull << 26,  ///< two opponents: a note's alternative flag picks whose machine runs, both for notes sung together
   // Stage set-up and the stage camera
   BuiltInStage = 1ull << 26,        ///< the stage is a built-in resource, not a stage bundle
   PerspectiveCamera = 1ull << 27,   ///< the stage camera draws in perspective
@@ -74,6 +73,8 @@ enum class SongTrait : std::uint64_t {
   RisingBackdrop = 1ull << 52,      ///< the stage's "builds" rise endlessly
   SkinnedBackdropFar = 1ull << 53,  ///< a dressed player pushes the background far back and large
   BackdropStaysNear = 1ull << 54,   ///< ... except on this stage
+  DodgeHoldsAfterClick = 1ull << 55, ///< a touched dodge prompt waits out its time instead of restarting it
+  OpponentsTakeNotesInTurn = 1ull << 56,  ///< two opponents: a note's alternative flag picks whose machine runs, both for notes sung together
 };
 
 constexpr SongTrait operator|(SongTrait a, SongTrait b) {

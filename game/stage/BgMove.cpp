@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-using SceneBus = EventManager<GameSceneEvent>;
+using FloatBus = EventManager<GameSceneEvent, float>;
 using engine::Random;
 
 float Length(engine::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -42,8 +42,9 @@ engine::Component* BgMove::FromPrefab(engine::GameObject& object, engine::Prefab
 void BgMove::Awake() {
   if (!objPath_.empty())
     if (engine::Transform* found = transform()->Find(objPath_)) obj = found->gameObject();
-  SceneBus::AddListener(GameSceneEvent::SceneUIMaskStart, this, [this](engine::Component*) { t = 1; });
-  SceneBus::AddListener(GameSceneEvent::SceneUIMaskCloss, this, [this](engine::Component*) { PutAway(); });
+  FloatBus::AddListener(GameSceneEvent::SceneUIMaskStart, this, [this](engine::Component*, const float&) { t = 1; });
+  FloatBus::AddListener(GameSceneEvent::SceneUIMaskCloss, this,
+                        [this](engine::Component*, const float&) { PutAway(); });
 }
 
 engine::GameObject* BgMove::Prop() const {

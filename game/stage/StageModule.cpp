@@ -11,9 +11,11 @@
 #include "game/stage/BgMaskArray.h"
 #include "game/stage/BgMove.h"
 #include "game/stage/CameraAdjustSize.h"
+#include "game/stage/EffectManager.h"
 #include "game/stage/MainCamera.h"
 #include "game/stage/NoteLayerHooks.h"
 #include "game/stage/StageBeatLight.h"
+#include "game/stage/dodge.h"
 #include "game/stage/objmove.h"
 
 namespace game {
@@ -30,8 +32,10 @@ constexpr ComponentType kComponents[] = {
     {"BgMaskArray", &BgMaskArray::FromPrefab},
     {"BgMove", &BgMove::FromPrefab},
     {"CameraAdjustSize", &engine::PlainFactory<CameraAdjustSize>},
+    {"EffectManager", &engine::PlainFactory<EffectManager>},
     {"MainCamera", &engine::PlainFactory<MainCamera>},
     {"StageBeatLight", &StageBeatLight::FromPrefab},
+    {"dodge", &dodge::FromPrefab},
     {"objmove", &objmove::FromPrefab},
 };
 

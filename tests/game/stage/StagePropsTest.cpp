@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
@@ -10,7 +11,11 @@
 #include "engine/render/SpriteCache.h"
 #include "game/core/EventManager.h"
 #include "game/core/RunState.h"
+#include "game/play/AnimationRequests.h"
 #include "game/play/BigBox.h"
+#include "game/play/GameDataUI.h"
+#include "game/stage/EffectManager.h"
+#include "game/stage/dodge.h"
 #include "game/stage/BgMaskArray.h"
 #include "game/stage/BgMove.h"
 #include "game/stage/StageBeatLight.h"
@@ -93,7 +98,7 @@ TEST(BgMoveTest, FallingPropsFlyUntilPutAway) {
   move->Songid = BgMove::kFallingProps;
   driver.Step();
   EXPECT_EQ(object->transform()->localPosition, (engine::Vec3{0, 0, 0})) << "no flight before the scene starts it";
-  EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::SceneUIMaskStart, nullptr);
+  EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::SceneUIMaskStart, nullptr, 0);
   driver.Step();
   const engine::Vec3 from = move->startPosition, to = move->endPosition;
   EXPECT_GE(from.y, 4.5f);
@@ -103,7 +108,7 @@ TEST(BgMoveTest, FallingPropsFlyUntilPutAway) {
   EXPECT_GE(to.y, -16);
   driver.RunFor(10.1);
   EXPECT_FALSE(move->startPosition == from) << "a second flight followed the first";
-  EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::SceneUIMaskCloss, nullptr);
+  EventManager<GameSceneEvent, float>::PostNotification(GameSceneEvent::SceneUIMaskCloss, nullptr, 0);
   driver.RunFor(1);
   EXPECT_EQ(object->transform()->localPosition, (engine::Vec3{0, -20, 0}));
 }
@@ -125,6 +130,104 @@ TEST(BgMaskArrayTest, ReadsOnePicturePerLane) {
       engine::Prefab::Parse(R"({"name": "m", "components": [{"type": "BgMaskArray", "bgmask": "x"}]})", "m");
   ASSERT_TRUE(malformed);
   EXPECT_FALSE(malformed->Instantiate()) << "a name where the lane pictures belong is refused";
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+std::shared_ptr<const engine::AnimatorController> OneShot(float seconds) {
+  auto parsed = engine::AnimatorController::Parse(
+      R"({"name": "fx", "layers": [{"name": "Base", "default": "burst", "states": [{"name": "burst", "length": )" +
+          std::to_string(seconds) + R"(}, {"name": "dodge"}, {"name": "attack"}]}]})",
+      "fx");
+  return parsed ? parsed.value() : nullptr;
+}
+
+TEST(EffectManagerTest, GoesOutOnceItsStateHasPlayed) {
+  engine::HeadlessDriver driver;
+  engine::GameObject* object = engine::GameObject::Create("fx");
+  auto* animator = object->AddComponent<engine::Animator>();
+  ASSERT_TRUE(animator);
+  animator->SetController(OneShot(0.5f));
+  object->AddComponent<EffectManager>();
+  driver.RunFor(0.4);
+  EXPECT_TRUE(object->activeSelf());
+  driver.RunFor(0.2);
+  EXPECT_FALSE(object->activeSelf());
+}
+
+class Listener : public engine::Component {};
+
+struct DodgePrompt {
+  engine::HeadlessDriver driver;
+  engine::GameObject* hero = engine::GameObject::Create("hero");
+  engine::GameObject* ot = engine::GameObject::Create("ot");
+  engine::GameObject* object = engine::GameObject::Create("space");
+  dodge* prompt = nullptr;
+  int revives = 0, warnings = 0;
+
+  explicit DodgePrompt(const char* songId) {
+    RunState::curSong->SongID = songId;
+    for (engine::GameObject* o : {hero, ot, object}) o->AddComponent<engine::Animator>()->SetController(OneShot(1));
+    prompt = object->AddComponent<dodge>();
+    prompt->heroobj = hero;
+    prompt->otobj = ot;
+    auto* probe = engine::GameObject::Create("probe")->AddComponent<Listener>();
+    EventManager<GameSceneEvent>::AddListener(GameSceneEvent::Revive, probe, [this](engine::Component*) { ++revives; });
+    EventManager<GameSceneEvent>::AddListener(GameSceneEvent::GameWarning, probe,
+                                              [this](engine::Component*) { ++warnings; });
+    BigBox::ISMOVE = true;
+    GameDataUI::NowHp_Value = 4;
+  }
+};
+
+TEST(DodgeTest, AnUntouchedPromptTakesThePlayerDown) {
+  DodgePrompt d("1100");
+  d.driver.RunFor(1.4);
+  EXPECT_EQ(d.revives, 0);
+  d.driver.RunFor(0.2);
+  EXPECT_EQ(d.revives, 1);
+  EXPECT_EQ(GameDataUI::NowHp_Value, 0);
+  EXPECT_FALSE(d.object->activeSelf());
+}
+
+TEST(DodgeTest, ATouchDodgesAndRestartsTheTimeExceptWhereTheSongHoldsIt) {
+  {
+    DodgePrompt d("1100");
+    d.driver.RunFor(1);
+    d.prompt->OnClickBtn();
+    EXPECT_TRUE(d.hero->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("dodge"));
+    EXPECT_TRUE(d.ot->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("attack"));
+    EXPECT_EQ(Rival_Anmition::Other_AnmiType, 8);
+    d.driver.RunFor(1);
+    EXPECT_EQ(d.revives, 0) << "the touch restarted the time";
+    EXPECT_TRUE(d.object->activeSelf());
+  }
+  {
+    DodgePrompt d("1193");
+    d.driver.RunFor(1);
+    d.prompt->OnClickBtn();
+    EXPECT_FLOAT_EQ(d.object->GetComponent<engine::Animator>()->speed, 2);
+    d.driver.RunFor(0.6);
+    EXPECT_EQ(d.revives, 0);
+    EXPECT_FALSE(d.object->activeSelf()) << "the touched prompt goes at its time";
+  }
+}
+
+TEST(DodgeTest, AWarningPromptBecomesTouchableAfterTwoSeconds) {
+  DodgePrompt d("1100");
+  BigBox::ISMOVE = false;  // the field stands: no failure, the time still runs
+  d.prompt->iswarning = true;
+  d.driver.RunFor(1.9);
+  d.prompt->warning();
+  EXPECT_EQ(d.warnings, 0);
+  d.driver.RunFor(0.2);
+  d.prompt->warning();
+  EXPECT_EQ(d.warnings, 1);
+  EXPECT_FALSE(d.object->activeSelf());
 }
 
 }  // namespace
