@@ -65,6 +65,8 @@ class PrefabFields {
   /// The fields present that no Read asked for ("type" excepted).
   std::vector<std::string> Unread() const;
   const std::string& where() const { return where_; }
+  /// The bundle the prefab came from (its assets are tried first), or null.
+  AssetBundle* bundle() const { return bundle_; }
 
  private:
   const nlohmann::json* Find(std::string_view key);

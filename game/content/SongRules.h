@@ -75,6 +75,9 @@ enum class SongTrait : std::uint64_t {
   BackdropStaysNear = 1ull << 54,   ///< ... except on this stage
   DodgeHoldsAfterClick = 1ull << 55, ///< a touched dodge prompt waits out its time instead of restarting it
   OpponentsTakeNotesInTurn = 1ull << 56,  ///< two opponents: a note's alternative flag picks whose machine runs, both for notes sung together
+  IdleLoopsOnBars = 1ull << 57,     ///< the characters' idle loops are held to the song's bars
+  OpponentIdleUnaligned = 1ull << 58,  ///< the opponent's idle loop runs free (the player's stays on the bars)
+  ShortControllerSuffix = 1ull << 59,  ///< stage controller names end in "_sprite", not "_assets_sprite"
 };
 
 constexpr SongTrait operator|(SongTrait a, SongTrait b) {

@@ -14,6 +14,12 @@
 #include "game/stage/EffectManager.h"
 #include "game/stage/MainCamera.h"
 #include "game/stage/NoteLayerHooks.h"
+#include "game/stage/PlayerFSM.h"
+#include "game/stage/PlayerFSM1.h"
+#include "game/stage/RivalFSM.h"
+#include "game/stage/RivalFSM1.h"
+#include "game/stage/SightObjFSM.h"
+#include "game/stage/SightObjFSM1.h"
 #include "game/stage/StageBeatLight.h"
 #include "game/stage/dodge.h"
 #include "game/stage/objmove.h"
@@ -34,6 +40,12 @@ constexpr ComponentType kComponents[] = {
     {"CameraAdjustSize", &engine::PlainFactory<CameraAdjustSize>},
     {"EffectManager", &engine::PlainFactory<EffectManager>},
     {"MainCamera", &engine::PlainFactory<MainCamera>},
+    {"PlayerFSM", &PlayerFSM::FromPrefab},
+    {"PlayerFSM1", &PlayerFSM1::FromPrefab},
+    {"RivalFSM", &RivalFSM::FromPrefab},
+    {"RivalFSM1", &engine::PlainFactory<RivalFSM1>},
+    {"SightObjFSM", &engine::PlainFactory<SightObjFSM>},
+    {"SightObjFSM1", &engine::PlainFactory<SightObjFSM1>},
     {"StageBeatLight", &StageBeatLight::FromPrefab},
     {"dodge", &dodge::FromPrefab},
     {"objmove", &objmove::FromPrefab},

@@ -1,0 +1,100 @@
+#include "game/stage/StageAssets.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/PrefabFields.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "game/content/SongRules.h"
+#include "game/core/RunState.h"
+
+namespace game {
+
+namespace {
+
+// The names of an array field, or false (the component fails) when it is not an array of strings.
+bool Names(engine::PrefabFields& fields, std::string_view key, std::vector<std::string>& out) {
+  const nlohmann::json& raw = fields.Raw(key);
+  if (raw.is_null()) return true;
+  if (!raw.is_array()) {
+    fields.Fail("the field \"" + std::string(key) + "\" is not an array of names");
+    return false;
+  }
+  for (const nlohmann::json& name : raw) {
+    if (!name.is_string()) {
+      fields.Fail("the field \"" + std::string(key) + "\" holds something that is not a name");
+      return false;
+    }
+    out.push_back(name.get<std::string>());
+  }
+  return true;
+}
+
+std::shared_ptr<const engine::AnimatorController> ControllerNamed(const std::string& name, engine::AssetBundle* bundle,
+                                                                  const std::string& where) {
+  if (!engine::IsSafeEntryName(name)) {
+    engine::Log::Error(where + ": refused the controller \"" + name + "\": a controller names an asset of the "
+                       "bundle or a built-in resource, by a relative path without \"..\"");
+    return nullptr;
+  }
+  if (bundle != nullptr && bundle->KindOf(name) == engine::AssetKind::Controller) {
+    const std::optional<std::string> text = bundle->LoadText(name);
+    if (!text) return nullptr;
+    auto parsed = engine::AnimatorController::Parse(*text, name, bundle);
+    if (!parsed) {
+      engine::Log::Warning(where + ": " + parsed.error());
+      return nullptr;
+    }
+    return std::move(parsed).value();
+  }
+  return engine::AnimatorController::Load(name);
+}
+
+}  // namespace
+
+std::string StageAssets::NowPrefab() {
+  engine::Preferences* store = engine::Preferences::Current();
+  return store ? store->GetString("NowPrefab") : std::string();
+}
+
+std::size_t StageAssets::StageSuffixOfCurrentSong() {
+  return SongRules::OfId(RunState::curSong->SongID).Has(SongTrait::ShortControllerSuffix) ? kShortSuffix : kLongSuffix;
+}
+
+void StageAssets::Register(const ControllerList& list, std::size_t cut, ControllerMap& into, bool log) {
+  into.clear();
+  for (const auto& controller : list) {
+    if (!controller) continue;
+    const std::string& full = controller->name();
+    std::string name = full;
+    if (full.size() > cut) {
+      name.resize(full.size() - cut);
+    } else {
+      engine::Log::Warning("The controller \"" + full + "\" is too short to lose " + std::to_string(cut) +
+                           " trailing characters: registered whole");
+    }
+    if (log) engine::Log::Info("Registered the controller " + name);
+    into[name] = controller;
+  }
+}
+
+void StageAssets::Register(const SpriteList& list, SpriteMap& into) {
+  into.clear();
+  for (const auto& sprite : list)
+    if (sprite) into[sprite->name] = sprite;
+}
+
+void StageAssets::ReadControllers(engine::PrefabFields& fields, std::string_view key, ControllerList& out) {
+  std::vector<std::string> names;
+  if (!Names(fields, key, names)) return;
+  for (const std::string& name : names) {
+    if (auto controller = ControllerNamed(name, fields.bundle(), fields.where())) {
+      out.push_back(std::move(controller));
+    } else {
+      engine::Log::Warning(fields.where() + ": no controller " + name);
+    }
+  }
+}
+
+}  // namespace game
