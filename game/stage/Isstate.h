@@ -28,7 +28,6 @@ class StateTable {
   void Register(Key key, std::unique_ptr<Isstate> state) { states_[Index(key)] = std::move(state); }
   /// The state under `key`, or null when none is registered there.
   Isstate* Find(Key key) const { return Index(key) < N ? states_[Index(key)].get() : nullptr; }
-  bool empty() const { return !states_[0]; }
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/AssetBundle.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
@@ -29,26 +28,6 @@ bool Names(engine::PrefabFields& fields, std::string_view key, std::vector<std::
     out.push_back(name.get<std::string>());
   }
   return true;
-}
-
-std::shared_ptr<const engine::AnimatorController> ControllerNamed(const std::string& name, engine::AssetBundle* bundle,
-                                                                  const std::string& where) {
-  if (!engine::IsSafeEntryName(name)) {
-    engine::Log::Error(where + ": refused the controller \"" + name + "\": a controller names an asset of the "
-                       "bundle or a built-in resource, by a relative path without \"..\"");
-    return nullptr;
-  }
-  if (bundle != nullptr && bundle->KindOf(name) == engine::AssetKind::Controller) {
-    const std::optional<std::string> text = bundle->LoadText(name);
-    if (!text) return nullptr;
-    auto parsed = engine::AnimatorController::Parse(*text, name, bundle);
-    if (!parsed) {
-      engine::Log::Warning(where + ": " + parsed.error());
-      return nullptr;
-    }
-    return std::move(parsed).value();
-  }
-  return engine::AnimatorController::Load(name);
 }
 
 }  // namespace
@@ -89,11 +68,12 @@ void StageAssets::ReadControllers(engine::PrefabFields& fields, std::string_view
   std::vector<std::string> names;
   if (!Names(fields, key, names)) return;
   for (const std::string& name : names) {
-    if (auto controller = ControllerNamed(name, fields.bundle(), fields.where())) {
-      out.push_back(std::move(controller));
-    } else {
-      engine::Log::Warning(fields.where() + ": no controller " + name);
-    }
+    // Each is read as the prefab reads any controller field: bundle first, then the resources.
+    const nlohmann::json one = {{"controller", name}};
+    engine::PrefabFields single(one, fields.bundle(), fields.where());
+    std::shared_ptr<const engine::AnimatorController> controller;
+    single.ReadController("controller", controller);
+    if (controller) out.push_back(std::move(controller));
   }
 }
 

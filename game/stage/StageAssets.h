@@ -44,7 +44,7 @@ class StageAssets {
 
   /// Reads the field `key` of a prefab component, an array of controller names, each a controller
   /// asset of the prefab's bundle (tried first) or a resource path; names that find nothing are
-  /// left out with a warning. A field that is not an array of strings fails the component.
+  /// left out (warning). A field that is not an array of names fails the component.
   static void ReadControllers(engine::PrefabFields& fields, std::string_view key, ControllerList& out);
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -45,6 +46,15 @@ T* Must(T* pointer) {
 template <class T>
 T* Get(const engine::Weak<T>& handle) {
   return Must(handle.Get());
+}
+
+/// Stands in for the sights' animation machines, which belong to the stage above note play: the
+/// play tests build the sights without them.
+class NoSightMachine : public engine::Component {};
+
+inline void AcceptSightMachines() {
+  for (const char* type : {"SightObjFSM", "SightObjFSM1"})
+    engine::ComponentRegistry::Register(type, &engine::PlainFactory<NoSightMachine>);
 }
 
 /// Instances prefab "Prefabs/hud/<name>" under `parent` and gives it its own name back.
@@ -96,6 +106,7 @@ struct SightScreen {
     lanes = Must(Spawn("Lanes")->GetComponent<game::TouchEffect>());
     Spawn("SightZoneLeft");
     Spawn("SightZoneRight");
+    AcceptSightMachines();
     engine::GameObject* strip = Spawn("Sights", canvas->transform());
     left = Must(Must(strip->transform()->Find("TouchControl"))->gameObject()->GetComponent<game::TouchControl>());
     right = Must(Must(strip->transform()->Find("TouchControl_1"))->gameObject()->GetComponent<game::TouchControl_1>());

@@ -2,7 +2,6 @@
 // and started again; which songs have it for which side; and the wait for the first bar.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,16 +22,21 @@ class IdleOnBarsTest : public StageTest {
     StageTest::SetUp();
     driver.SetFrameStep(0.01);
   }
-  /// The animator speed the loop sets at each timer value of one bar, sampled every frame.
+  /// One frame of the loop: the timer before it, and the speed, the idle's normalized time and
+  /// the timer after it.
+  struct Frame {
+    float time, speed, normalized, timeAfter;
+  };
   template <class Machine>
-  std::vector<std::pair<float, float>> OneBar(Machine* machine) {
-    std::vector<std::pair<float, float>> samples;
-    for (int frame = 0; frame < 205; ++frame) {
+  std::vector<Frame> Frames(Machine* machine, int count) {
+    std::vector<Frame> frames;
+    for (int frame = 0; frame < count; ++frame) {
       const float before = machine->time;
       driver.Step();
-      samples.push_back({before, AnimatorOf(machine)->speed});
+      const engine::Animator* animator = AnimatorOf(machine);
+      frames.push_back({before, animator->speed, animator->GetCurrentAnimatorStateInfo(0).normalizedTime, machine->time});
     }
-    return samples;
+    return frames;
   }
 };
 
@@ -44,20 +48,20 @@ TEST_F(IdleOnBarsTest, ATwoSecondBarAndAOneSecondClipPlayThenSlowThenHoldThenRes
   EXPECT_FLOAT_EQ(hero->cliplenth, 1.0f);
   float heldAt = -1;
   bool restarted = false;
-  for (const auto& [time, speed] : OneBar(hero)) {
-    if (time < 0.85f - 1e-4f) {
-      EXPECT_EQ(speed, 1) << time;
-    } else if (time > 0.85f + 1e-4f && time < 0.95f - 1e-4f) {
-      EXPECT_EQ(speed, 0.5f) << time;
-    } else if (time > 0.95f + 1e-4f && time < 2.0f - 1e-4f) {
-      EXPECT_EQ(speed, 0) << time;
-      const float normalized = AnimatorOf(hero)->GetCurrentAnimatorStateInfo(0).normalizedTime;
-      if (heldAt < 0) heldAt = normalized;
-      EXPECT_FLOAT_EQ(normalized, heldAt) << "the clip holds its frame until the bar ends, at " << time;
-    } else if (time > 2.0f + 1e-4f && !restarted) {
+  for (const Frame& f : Frames(hero, 205)) {
+    if (f.time < 0.85f - 1e-4f) {
+      EXPECT_EQ(f.speed, 1) << f.time;
+    } else if (f.time > 0.85f + 1e-4f && f.time < 0.95f - 1e-4f) {
+      EXPECT_EQ(f.speed, 0.5f) << f.time;
+    } else if (f.time > 0.95f + 1e-4f && f.time < 2.0f - 1e-4f) {
+      EXPECT_EQ(f.speed, 0) << f.time;
+      if (heldAt < 0) heldAt = f.normalized;
+      EXPECT_FLOAT_EQ(f.normalized, heldAt) << "the clip holds its frame until the bar ends, at " << f.time;
+    } else if (f.time > 2.0f + 1e-4f && !restarted) {
       restarted = true;
-      EXPECT_EQ(hero->time, 0) << "the timer starts the next bar";
-      EXPECT_LT(AnimatorOf(hero)->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.02f) << "from the first frame";
+      EXPECT_EQ(f.timeAfter, 0) << "the timer starts the next bar";
+      EXPECT_EQ(f.speed, 1);
+      EXPECT_LT(f.normalized, 0.02f) << "from the first frame";
     }
   }
   EXPECT_NEAR(heldAt, 0.9f, 0.02f) << "0.85 s at speed 1 and 0.1 s at half speed";
@@ -72,15 +76,15 @@ TEST_F(IdleOnBarsTest, SongsFrom1085HoldIdlesToBarsAndTwoSongsLeaveTheOpponentFr
   };
   for (const Case& c : std::vector<Case>{{"1084", false, false}, {"1085", true, true}, {"1192", true, false},
                                          {"1194", true, false}, {"1193", true, true}}) {
-    engine::ResetRegistry::ResetAll();
-    SetUp();
     RunState::curSong->SongID = c.song;
     PlayerFSM* hero = Character<PlayerFSM>("hero", stagetest::PlayerController());
     RivalFSM* rival = Character<RivalFSM>("ot", stagetest::OpponentController());
-    for (int frame = 0; frame < 150; ++frame) driver.Step();  // 1.5 s into the idle loop
-    EXPECT_EQ(AnimatorOf(hero)->speed == 0, c.player) << c.song;
+    const std::vector<Frame> hero15 = Frames(hero, 150);  // 1.5 s into the idle loop
+    EXPECT_EQ(hero15.back().speed == 0, c.player) << c.song;
     EXPECT_EQ(AnimatorOf(rival)->speed == 0, c.opponent) << c.song;
-    TearDown();
+    engine::Object::Destroy(hero->gameObject());
+    engine::Object::Destroy(rival->gameObject());
+    driver.Step();
   }
 }
 

@@ -30,7 +30,7 @@ T* Must(T* pointer) {
 /// Reads a controller written in the test; a controller that does not parse fails the test.
 inline std::shared_ptr<const engine::AnimatorController> Controller(std::string_view json, std::string name) {
   auto parsed = engine::AnimatorController::Parse(json, std::move(name));
-  EXPECT_TRUE(parsed) << (parsed ? std::string() : parsed.error());
+  EXPECT_TRUE(parsed) << (parsed ? std::string() : parsed.error().Message());
   return parsed ? std::move(parsed).value() : nullptr;
 }
 
