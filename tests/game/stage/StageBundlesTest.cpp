@@ -1,20 +1,23 @@
 // The stages as the build ships them: every bundle of the stage list loads from the content tree
 // and holds its prefab, the built-in ones are resources, and each stage instantiates with the
-// named children its songs need, its sprites found and on the stage camera's layer.
+// named children its songs need, its sprites found and on the stage camera's layer, its characters
+// animated and its lights flashing on the beat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
-#include "tools/common/Files.h"
+#include "game/stage/StageBeatLight.h"
 
-namespace tools {
+namespace game {
 namespace {
 
 constexpr int kStageLayer = 8;
@@ -22,19 +25,20 @@ constexpr int kStageLayer = 8;
 struct StageNeeds {
   const char* name;
   std::vector<std::string> children;
+  bool heroWearsTheSkin;  ///< songs below 1085 (but the tutorial's): "hero" ships without a controller
 };
 
 // What the songs of each stage address by name (the director binds them, the scripts use them).
 const StageNeeds kStages[] = {
-    {"scene1_mate", {"bg", "ot", "hero"}},
-    {"scene1_rival", {"bg", "ot", "hero", "mate"}},
-    {"scene7_rival", {"bg", "ot", "hero", "mate", "Mask"}},
-    {"scene8_drummer", {"bg", "ot", "hero", "mate"}},
-    {"scene15_rival", {"bg", "ot", "hero", "mate", "Ball"}},
-    {"scene13_rival", {"bg", "ot", "hero", "mate", "Mask"}},
-    {"scene37_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas", "VideoMask", "Quad"}},
-    {"scene38_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}},
-    {"scene40_rival", {"bg", "ot", "ot1", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}},
+    {"scene1_mate", {"bg", "ot", "hero"}, false},
+    {"scene1_rival", {"bg", "ot", "hero", "mate"}, true},
+    {"scene7_rival", {"bg", "ot", "hero", "mate", "Mask"}, true},
+    {"scene8_drummer", {"bg", "ot", "hero", "mate"}, true},
+    {"scene15_rival", {"bg", "ot", "hero", "mate", "Ball"}, true},
+    {"scene13_rival", {"bg", "ot", "hero", "mate", "Mask"}, true},
+    {"scene37_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas", "VideoMask", "Quad"}, false},
+    {"scene38_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false},
+    {"scene40_rival", {"bg", "ot", "ot1", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false},
 };
 
 class StageBundles : public testing::Test {
@@ -63,11 +67,11 @@ class StageBundles : public testing::Test {
 };
 
 TEST_F(StageBundles, TheListPacksEveryDownloadedStage) {
-  std::string error;
-  const auto list = ReadJsonFile(std::filesystem::path(VANTU_SOURCE_DIR) / "assets/bundles/stages.json", error);
-  ASSERT_TRUE(list) << error;
+  std::ifstream in(std::filesystem::path(VANTU_SOURCE_DIR) / "assets/bundles/stages.json");
+  const auto list = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(list.is_array());
   std::vector<std::string> listed;
-  for (const auto& bundle : *list) listed.push_back(bundle.at("path").get<std::string>());
+  for (const auto& bundle : list) listed.push_back(bundle.at("path").get<std::string>());
   for (const StageNeeds& stage : kStages) {
     const std::string path = std::string("VantuS/Vantu2/V1.0.8/") + stage.name;
     const bool builtIn = std::string_view(stage.name).starts_with("scene1_");
@@ -96,6 +100,23 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
         EXPECT_GT(sprite->sortingOrder, bg->sortingOrder) << sprite->gameObject()->name();
       }
     }
+    for (const char* character : {"ot", "ot1", "hero", "mate"}) {
+      engine::Transform* found = root->transform()->Find(character);
+      const auto* animator = found ? found->gameObject()->GetComponent<engine::Animator>() : nullptr;
+      if (found) {
+        EXPECT_NE(animator, nullptr) << character;
+      }
+      if (animator && std::string_view(character) == "hero" && stage.heroWearsTheSkin) {
+        EXPECT_FALSE(animator->hasController());
+      }
+    }
+    std::vector<StageBeatLight*> lights;
+    root->GetComponentsInChildren(lights, true);
+    EXPECT_FALSE(lights.empty());
+    for (const auto* light : lights) {
+      EXPECT_NE(light->gameObject()->GetComponent<engine::SpriteRenderer>(), nullptr);
+      EXPECT_EQ(light->transform()->localEulerAngles.z, 0) << "a turned sprite draws slowly";
+    }
     if (auto* word = root->transform()->Find("Word")) {
       ASSERT_GT(word->childCount(), 0);
       ASSERT_GT(word->GetChild(0)->childCount(), 0);
@@ -107,4 +128,4 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace game
