@@ -15,6 +15,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "game/stage/PlayerFSM.h"
+#include "game/stage/RivalFSM.h"
+#include "game/stage/RivalFSM1.h"
 #include "game/stage/StageBeatLight.h"
 
 namespace game {
@@ -110,6 +113,13 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
         EXPECT_FALSE(animator->hasController());
       }
     }
+    const auto has = [&](const char* child, auto* type) {
+      engine::Transform* found = root->transform()->Find(child);
+      return found == nullptr || found->gameObject()->GetComponent<std::remove_pointer_t<decltype(type)>>() != nullptr;
+    };
+    EXPECT_TRUE(has("ot", static_cast<RivalFSM*>(nullptr)));
+    EXPECT_TRUE(has("ot1", static_cast<RivalFSM1*>(nullptr)));
+    EXPECT_TRUE(has("hero", static_cast<PlayerFSM*>(nullptr)));
     std::vector<StageBeatLight*> lights;
     root->GetComponentsInChildren(lights, true);
     EXPECT_FALSE(lights.empty());
