@@ -36,15 +36,6 @@ constexpr float kDuetFieldOfView = 65, kDuetY = -2.7f;
 constexpr float kDuetMoveFieldOfView = 55, kDuetMoveY = -2.3f;
 constexpr float kCloseUpY = -3, kCloseUpFieldOfView = 30;
 
-// A uniform point inside the unit sphere.
-engine::Vec3 InsideUnitSphere() {
-  for (;;) {
-    const engine::Vec3 p{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
-                         engine::Random::Range(-1.0f, 1.0f)};
-    if (p.x * p.x + p.y * p.y + p.z * p.z <= 1) return p;
-  }
-}
-
 }  // namespace
 
 void BGcameraMove::Awake() {
@@ -210,7 +201,7 @@ void BGcameraMove::FixedUpdate() {
   if (!IsShake) return;
   engine::Transform* t = transform();
   t->localPosition -= shakepos;
-  shakepos = InsideUnitSphere() / kShakeReach;
+  shakepos = engine::Random::InsideUnitSphere() / kShakeReach;
   t->localPosition += shakepos;
 }
 
