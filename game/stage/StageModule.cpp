@@ -7,6 +7,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "game/play/PlayModule.h"
 #include "game/stage/AddMainCamera.h"
+#include "game/stage/BGManager.h"
 #include "game/stage/BGcameraMove.h"
 #include "game/stage/BgMaskArray.h"
 #include "game/stage/BgMove.h"
@@ -34,6 +35,7 @@ struct ComponentType {
 
 constexpr ComponentType kComponents[] = {
     {"AddMainCamera", &engine::PlainFactory<AddMainCamera>},
+    {"BGManager", &engine::PlainFactory<BGManager>},
     {"BGcameraMove", &engine::PlainFactory<BGcameraMove>},
     {"BgMaskArray", &BgMaskArray::FromPrefab},
     {"BgMove", &BgMove::FromPrefab},
