@@ -229,3 +229,26 @@ TEST(StageSetUp, LaneMaskNowPrefabAndARebuild) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The tutorial chapter's stages are built in: no bundle is needed.
+TEST(StageSetUp, Scene1StagesAreBuiltIn) {
+  StageScene scene;
+  const auto song = StageScene::Song("1002", "scene1", "rival");
+  RunState::curSong = song;
+  scene.director->AddBg(song);
+  ASSERT_TRUE(scene.director->ParentObj);
+  EXPECT_EQ(scene.director->ParentObj->name(), "scene1_rival(Clone)");
+  EXPECT_TRUE(scene.Stage("ot"));
+  EXPECT_TRUE(scene.Stage("hero"));
+  ExpectNear(scene.cameraObject->transform()->position(), {0, -1.5f, -10}, "scene1");
+
+  StageScene missing;  // a stage that is neither built in nor loaded builds nothing
+  missing.director->AddBg(StageScene::Song("1012", "scene7", "rival"));
+  EXPECT_FALSE(missing.director->ParentObj);
+}
+
+}  // namespace
+}  // namespace game::test
