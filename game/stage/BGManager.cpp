@@ -167,7 +167,7 @@ void BGManager::AddBg(const std::shared_ptr<SongData>& songdata) {
   if (engine::Preferences* store = engine::Preferences::Current()) store->SetString("NowPrefab", name);
 
   // 3. Instanced under the director, in place of the stage of an earlier run.
-  if (GameObject* earlier = ParentObj.Get()) engine::Object::DestroyImmediate(earlier);
+  if (GameObject* earlier = ParentObj.Get()) engine::Object::Destroy(earlier);
   GameObject* stage = prefab->Instantiate(transform());
   if (!stage) return;
   ParentObj = stage;

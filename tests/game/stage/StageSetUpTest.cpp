@@ -221,6 +221,7 @@ TEST(StageSetUp, LaneMaskNowPrefabAndARebuild) {
   DataManager::ABUnload();
   scene.Build(StageScene::Song("1101", "scene37", "rival"), StageJson("y", true, true, true, false));
   EXPECT_FALSE(first);
+  scene.driver.Step();
   EXPECT_EQ(scene.background->transform()->childCount(), 2);
   EXPECT_FALSE(RunState::isbgmask);
   EXPECT_FALSE(RunState::bgaskObj);
