@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/core/EventManager.h"
+#include "game/stage/AddMainCamera.h"
 #include "game/stage/BGcameraMove.h"
 #include "game/stage/CameraAdjustSize.h"
 #include "game/stage/MainCamera.h"
@@ -349,6 +350,25 @@ TEST(MainCameraTest, ASecondOneRemovesItself) {
   EXPECT_EQ(MainCamera::instance, first->GetComponent<MainCamera>());
   EXPECT_TRUE(first->IsAlive());
   EXPECT_FALSE(second->IsAlive());
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST(AddMainCameraTest, TheCanvasRendersWithTheUICamera) {
+  engine::HeadlessDriver driver;
+  auto* ui = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+  engine::GameObject* object = engine::GameObject::Create("StageCanvas");
+  auto* canvas = object->AddComponent<engine::Canvas>();
+  auto* add = object->AddComponent<AddMainCamera>();
+  ASSERT_TRUE(ui && canvas && add);
+  driver.Step();
+  EXPECT_EQ(add->canv.Get(), canvas);
+  EXPECT_EQ(canvas->renderMode, engine::CanvasRenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(canvas->worldCamera.Get(), ui);
 }
 
 }  // namespace
