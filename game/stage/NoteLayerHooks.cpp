@@ -6,12 +6,15 @@
 #include "game/core/RunState.h"
 #include "game/core/StageHooks.h"
 #include "game/stage/BgMaskArray.h"
+#include "game/stage/RivalFSM.h"
+#include "game/stage/RivalFSM1.h"
 
 namespace game {
 
 void NoteLayerHooks::Install() {
   StageHooks::ShowLaneMask = &ShowLaneMask;
   StageHooks::IdleOpponent = &IdleOpponent;
+  StageHooks::SetOpponentMachines = &SetOpponentMachines;
 }
 
 void NoteLayerHooks::ShowLaneMask(int lane) {
@@ -23,11 +26,27 @@ void NoteLayerHooks::ShowLaneMask(int lane) {
   if (std::shared_ptr<engine::Sprite> picture = pictures->PictureOf(lane)) renderer->sprite = std::move(picture);
 }
 
-void NoteLayerHooks::IdleOpponent(bool second) {
+namespace {
+
+// The stage's direct child `name` (an opponent), or null.
+engine::GameObject* Opponent(const char* name) {
   engine::GameObject* stage = RunState::CurModeScene.Get();
-  engine::Transform* opponent = stage ? stage->transform()->Find(second ? "ot1" : "ot") : nullptr;
-  if (auto* animator = opponent ? opponent->gameObject()->GetComponent<engine::Animator>() : nullptr)
-    animator->Play("Other_Idle");
+  engine::Transform* child = stage ? stage->transform()->Find(name) : nullptr;
+  return child ? child->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void NoteLayerHooks::SetOpponentMachines(bool first, bool second) {
+  if (engine::GameObject* ot = Opponent("ot"))
+    if (auto* machine = ot->GetComponent<RivalFSM>()) machine->SetEnabled(first);
+  if (engine::GameObject* ot1 = Opponent("ot1"))
+    if (auto* machine = ot1->GetComponent<RivalFSM1>()) machine->SetEnabled(second);
+}
+
+void NoteLayerHooks::IdleOpponent(bool second) {
+  engine::GameObject* opponent = Opponent(second ? "ot1" : "ot");
+  if (auto* animator = opponent ? opponent->GetComponent<engine::Animator>() : nullptr) animator->Play("Other_Idle");
 }
 
 }  // namespace game

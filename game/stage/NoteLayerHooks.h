@@ -10,6 +10,9 @@ class NoteLayerHooks {
   /// Shows the lane mask's picture of `lane`: the BgMaskArray picture on the SpriteRenderer of
   /// RunState::bgaskObj; nothing without a mask, its pictures or one for that lane.
   static void ShowLaneMask(int lane);
+  /// Enables the machine of the stage's opponent "ot" (RivalFSM) exactly when `first` and that of
+  /// the second opponent "ot1" (RivalFSM1) exactly when `second`; a missing one is skipped.
+  static void SetOpponentMachines(bool first, bool second);
   /// Plays "Other_Idle" on the animator of the stage's opponent "ot" (`second` false) or "ot1".
   static void IdleOpponent(bool second);
 };

@@ -1,6 +1,8 @@
 // The stage's answers to note play: the lane mask shows the picture of the opponent's lane.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Prefab.h"
@@ -9,6 +11,8 @@
 #include "game/core/RunState.h"
 #include "game/core/StageHooks.h"
 #include "game/stage/BgMaskArray.h"
+#include "game/stage/RivalFSM.h"
+#include "game/stage/RivalFSM1.h"
 
 namespace game::test {
 namespace {
@@ -57,6 +61,23 @@ TEST(NoteLayerHooks, AnOpponentIsSetToItsIdleStateByName) {
   EXPECT_TRUE(animators[0]->GetCurrentAnimatorStateInfo(0).IsName("Other_Left")) << "the first opponent sings on";
   StageHooks::IdleOpponent(false);
   EXPECT_TRUE(animators[0]->GetCurrentAnimatorStateInfo(0).IsName("Other_Idle"));
+}
+
+TEST(NoteLayerHooks, TheOpponentsMachinesRunAsNotePlayChooses) {
+  ASSERT_TRUE(StageHooks::SetOpponentMachines) << "the stage module installs it";
+  StageHooks::SetOpponentMachines(true, false);  // no stage yet: nothing to do
+  engine::GameObject* stage = engine::GameObject::Create("scene40_rival");
+  auto* first = engine::GameObject::Create("ot", stage->transform())->AddComponent<RivalFSM>();
+  auto* second = engine::GameObject::Create("ot1", stage->transform())->AddComponent<RivalFSM1>();
+  RunState::CurModeScene = stage;
+  for (const auto& [a, b] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
+    StageHooks::SetOpponentMachines(a, b);
+    EXPECT_EQ(first->enabled(), a);
+    EXPECT_EQ(second->enabled(), b);
+  }
+  engine::Object::Destroy(stage->transform()->Find("ot1")->gameObject());
+  StageHooks::SetOpponentMachines(false, false);  // a stage with one opponent
+  EXPECT_FALSE(first->enabled());
 }
 
 }  // namespace
