@@ -86,6 +86,11 @@ TEST(Sights, ShowThePictureOfTheChosenShotSkinNumberedFromOne) {
   ASSERT_NE(left->Skinshot->sprite, nullptr);
   EXPECT_EQ(left->Skinshot->sprite, engine::SpriteCache::GetSprite("UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_4"));
   EXPECT_EQ(right->Skinshot->sprite, left->Skinshot->sprite);
+  // A shot skin without a picture leaves the sight as it was.
+  SaveData::Instance().skinShotId = 40;
+  right->SetEnabled(false);
+  right->SetEnabled(true);
+  EXPECT_EQ(right->Skinshot->sprite, left->Skinshot->sprite);
   // Enabling asks the sight to rest.
   SightObj_Anmition::Sight_AnmiType = 2;
   left->SetEnabled(false);

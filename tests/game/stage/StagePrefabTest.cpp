@@ -34,7 +34,8 @@ engine::BundleAsset PrefabAsset(const std::string& name, const std::string& json
 constexpr const char* kStage = R"({"name": "scene7_rival", "children": [
     {"name": "hero", "components": [
       {"type": "Animator", "controller": "whitehero_assets_sprite"},
-      {"type": "PlayerFSM", "SelfContro": ["whitehero_assets_sprite", "HERO_Defeat_Nomal_sprite", "missing_sprite"]}]},
+      {"type": "PlayerFSM", "SelfContro": ["whitehero_assets_sprite", "HERO_Defeat_Nomal_sprite", "missing_sprite",
+                                    "tiny_sprite"]}]},
     {"name": "hero2", "components": [
       {"type": "Animator", "controller": "whitehero_assets_sprite"},
       {"type": "PlayerFSM1", "SelfContro": ["whitehero_assets_sprite"]}]},
@@ -48,7 +49,8 @@ class StagePrefabTest : public StageTest {
   engine::GameObject* Build(const char* prefab = kStage) {
     const std::vector<engine::BundleAsset> assets = {
         ControllerAsset("whitehero_assets_sprite"), ControllerAsset("HERO_Defeat_Nomal_sprite"),
-        ControllerAsset("SmokerTrans_sprite"), ControllerAsset("mateB_sprite"), PrefabAsset("scene7_rival", prefab)};
+        ControllerAsset("SmokerTrans_sprite"), ControllerAsset("mateB_sprite"),    ControllerAsset("tiny_sprite"),
+        PrefabAsset("scene7_rival", prefab)};
     std::string error;
     EXPECT_TRUE(engine::PackAssetBundle(dir_.path() / "scene7_rival", assets, &error)) << error;
     bundle_ = engine::AssetBundle::LoadFromFile(dir_.path() / "scene7_rival");
@@ -78,9 +80,9 @@ TEST_F(StagePrefabTest, ControllersAreRegisteredUnderNamesCutByTheSongsSuffixRul
   };
   const std::vector<Case> cases = {
       // Below 1085 stage names end in "_assets_sprite" (14), from 1085 in "_sprite" (7); the
-      // second player always loses 14 and the partner 7.
-      {"1002", {"HERO_Defea", "whitehero"}, {"whitehero"}, {"Smok"}},
-      {"1085", {"HERO_Defeat_Nomal", "whitehero_assets"}, {"whitehero"}, {"SmokerTrans"}},
+      // second player always loses 14 and the partner 7. A name too short to lose them stays whole.
+      {"1002", {"HERO_Defea", "tiny_sprite", "whitehero"}, {"whitehero"}, {"Smok"}},
+      {"1085", {"HERO_Defeat_Nomal", "tiny", "whitehero_assets"}, {"whitehero"}, {"SmokerTrans"}},
   };
   for (const Case& c : cases) {
     RunState::curSong->SongID = c.song;
@@ -90,7 +92,7 @@ TEST_F(StagePrefabTest, ControllersAreRegisteredUnderNamesCutByTheSongsSuffixRul
     const PlayerFSM1* hero2 = On<PlayerFSM1>(stage, "hero2");
     const RivalFSM* rival = On<RivalFSM>(stage, "ot");
     ASSERT_TRUE(hero && hero2 && rival) << c.song;
-    EXPECT_EQ(hero->SelfContro.size(), 2u) << "a name that finds nothing is left out";
+    EXPECT_EQ(hero->SelfContro.size(), 3u) << "a name that finds nothing is left out";
     EXPECT_EQ(Keys(hero->SelfController), c.player) << c.song;
     EXPECT_EQ(Keys(hero2->SelfController), c.secondPlayer) << c.song;
     EXPECT_EQ(Keys(rival->OtherEnemysController), c.opponent) << c.song;
