@@ -42,6 +42,11 @@ std::string Playing(const Machine* sight) {
   return std::string(Must(sight->gameObject()->template GetComponent<engine::Animator>())->GetCurrentAnimatorStateInfo(0).name);
 }
 
+template <class Machine>
+std::shared_ptr<engine::Sprite> Picture(const Machine* sight) {
+  return Must(sight->Skinshot.Get())->sprite;
+}
+
 float Scale(const engine::Component* sight) { return Must(sight->transform())->localScale.x; }
 
 TEST(Sights, AShortShotReturnsToRestByItselfAndALongShotIsHeldUntilReleased) {
@@ -51,7 +56,7 @@ TEST(Sights, AShortShotReturnsToRestByItselfAndALongShotIsHeldUntilReleased) {
   SightObjFSM1* right = Sight<SightObjFSM1>("SightRight");
   driver.Step();
   EXPECT_EQ(Playing(left), "default");
-  const std::shared_ptr<engine::Sprite> picture = left->Skinshot->sprite;
+  const std::shared_ptr<engine::Sprite> picture = Picture(left);
   ASSERT_NE(picture, nullptr);
 
   SightObj_Anmition::Sight_AnmiType = 1;
@@ -60,7 +65,7 @@ TEST(Sights, AShortShotReturnsToRestByItselfAndALongShotIsHeldUntilReleased) {
   EXPECT_EQ(Playing(right), "default") << "the other sight has its own request";
   driver.RunFor(0.07);
   EXPECT_GT(Scale(left), 1.1f);
-  EXPECT_EQ(left->Skinshot->sprite, picture) << "the shot animates the picture, never replaces it";
+  EXPECT_EQ(Picture(left), picture) << "the shot animates the picture, never replaces it";
   driver.RunFor(0.25);
   EXPECT_EQ(SightObj_Anmition::Sight_AnmiType, 0);
   EXPECT_TRUE(left->currentState == left->SightStates.Find(SightStateType::Default));
@@ -83,14 +88,14 @@ TEST(Sights, ShowThePictureOfTheChosenShotSkinNumberedFromOne) {
   SaveData::Instance().skinShotId = 3;
   SightObjFSM* left = Sight<SightObjFSM>("SightLeft");
   SightObjFSM1* right = Sight<SightObjFSM1>("SightRight");
-  ASSERT_NE(left->Skinshot->sprite, nullptr);
-  EXPECT_EQ(left->Skinshot->sprite, engine::SpriteCache::GetSprite("UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_4"));
-  EXPECT_EQ(right->Skinshot->sprite, left->Skinshot->sprite);
+  ASSERT_NE(Picture(left), nullptr);
+  EXPECT_EQ(Picture(left), engine::SpriteCache::GetSprite("UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_4"));
+  EXPECT_EQ(Picture(right), Picture(left));
   // A shot skin without a picture leaves the sight as it was.
   SaveData::Instance().skinShotId = 40;
   right->SetEnabled(false);
   right->SetEnabled(true);
-  EXPECT_EQ(right->Skinshot->sprite, left->Skinshot->sprite);
+  EXPECT_EQ(Picture(right), Picture(left));
   // Enabling asks the sight to rest.
   SightObj_Anmition::Sight_AnmiType = 2;
   left->SetEnabled(false);
