@@ -2,7 +2,7 @@
 // One run of one song, as `vantu play` plays it, windowed or headless. Until the menus exist the
 // runner stands in for the panels around a run, doing exactly their part of it: the loading
 // panel's start of a built-in or cached song (the bundles released and the song's registered,
-// InitGame, ChangeHead, the final wait, then LoginNote; for the tutorial the start screen that the
+// InitGame, the stage's AddBg, ChangeHead, the final wait, then LoginNote; for the tutorial the start screen that the
 // first touch closes, and its skip control), the pause panel (time scale 0, music
 // paused, also when the window loses focus; resumed by a touch or a key), the revive panel's
 // refusal (a run at zero health ends through OverGameBtn) and the result panel's hold on the run

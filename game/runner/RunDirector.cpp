@@ -22,6 +22,7 @@
 #include "game/play/TouchControl_1.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
+#include "game/stage/BGManager.h"
 
 namespace game {
 namespace {
@@ -106,7 +107,8 @@ engine::Routine RunDirector::StartRun() {
     runner_->failure_ = PlayRunner::kUnreadableContent;
     co_return;
   }
-  // The stage is built here, by the director of the object "Background" (AddBg), before the heads.
+  if (engine::GameObject* background = engine::GameObject::Find("Background"))
+    if (auto* stage = background->GetComponent<BGManager>()) stage->AddBg(song);
   GameDataUI::ChangeHead(std::stoi(song->SongID));
   // The final wait ends at the end of the first frame at which the song list has been read; the
   // built-in list was read at start-up.

@@ -1,7 +1,7 @@
 // Songs of downloaded stages, played headless from the bundle cache of the data directory: a
 // song without both of its bundles is not started, a cached one registers its bundles again at
-// the start of its run (after releasing every bundle) and plays from them, and a built-in song
-// registers none.
+// the start of its run (after releasing every bundle), starts the run and builds its stage from
+// them, and a built-in song registers none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "game/content/SaveData.h"
+#include "game/core/RunState.h"
 #include "game/flow/SoundManager.h"
 #include "game/runner/RunDirector.h"
 #include "tests/app/play/PlayFixture.h"
@@ -90,6 +91,9 @@ TEST_F(CachedSong, AServerSongPlaysFromItsCachedBundles) {
   EXPECT_EQ(SoundManager::instance->BgmAudio->clip(), music->LoadAsset<const engine::AudioClip>("Instrumental.ogg"))
       << "the run took its music from the bundle registered for it";
   EXPECT_EQ(SoundManager::instance->GameAudio->clip(), music->LoadAsset<const engine::AudioClip>("Vocals.ogg"));
+  engine::GameObject* stage = RunState::CurModeScene.Get();
+  ASSERT_TRUE(stage) << "the stage is built from the registered stage bundle";
+  EXPECT_TRUE(stage->transform()->Find("bg"));
 
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
