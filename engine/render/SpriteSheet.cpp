@@ -55,6 +55,12 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromAtlas(std::shared_ptr<Texture> tex
     const auto document = nlohmann::json::parse(atlasJson);
     const auto& frames = document.at("frames");
     if (!frames.is_object()) throw std::runtime_error("\"frames\" is not an object");
+    // A sheet drawn at another scale than the usual 100 pixels per world unit says so in "meta".
+    float pixelsPerUnit = 100.0f;
+    if (const auto meta = document.find("meta"); meta != document.end() && meta->is_object()) {
+      pixelsPerUnit = meta->value("pixelsPerUnit", 100.0f);
+    }
+    if (!(pixelsPerUnit > 0.0f)) throw std::runtime_error("\"pixelsPerUnit\" is not above 0");
     for (const auto& [frameName, frame] : frames.items()) {
       auto sprite = std::make_shared<Sprite>();
       sprite->name = frameName;
@@ -62,6 +68,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromAtlas(std::shared_ptr<Texture> tex
       sprite->rect = {frame.at("x").get<int>(), frame.at("y").get<int>(), frame.at("w").get<int>(),
                       frame.at("h").get<int>()};
       sprite->pivot = {frame.value("pivotX", 0.5f), frame.value("pivotY", 0.5f)};
+      sprite->pixelsPerUnit = pixelsPerUnit;
       if (auto border = frame.find("border"); border != frame.end()) {
         sprite->border = {border->at(0).get<int>(), border->at(1).get<int>(), border->at(2).get<int>(),
                           border->at(3).get<int>()};

@@ -37,6 +37,17 @@ class SpriteSheetTest : public testing::Test {
   std::filesystem::path dir_;
 };
 
+TEST_F(SpriteSheetTest, FramesTakeTheSheetsPixelsPerUnit) {
+  // A sheet drawn ten times finer (a character the stage scales up by ten) ends up the usual size.
+  WriteSheet("Game/Atlas/fine", R"({"frames": {"a": {"x": 0, "y": 0, "w": 32, "h": 16}},
+                                    "meta": {"image": "fine.png", "w": 64, "h": 32, "pixelsPerUnit": 1000}})");
+  auto sheet = SpriteSheet::Load("Game/Atlas/fine");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FLOAT_EQ(sheet->Find("a")->worldSize().x, 0.032f);
+  WriteSheet("Game/Atlas/zero", R"({"frames": {"a": {"x": 0, "y": 0, "w": 32, "h": 16}}, "meta": {"pixelsPerUnit": 0}})");
+  EXPECT_EQ(SpriteSheet::Load("Game/Atlas/zero"), nullptr);
+}
+
 TEST_F(SpriteSheetTest, FramesAreFoundByNameWithTheirRectPivotAndBorder) {
   WriteSheet("Game/Atlas/notes", kAtlas);
   auto sheet = SpriteSheet::Load("Game/Atlas/notes");
