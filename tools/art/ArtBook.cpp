@@ -265,6 +265,9 @@ class Expander {
       };
       if (name == "sin") return need(1) ? std::sin(a[0] * kDegree) : 0;
       if (name == "cos") return need(1) ? std::cos(a[0] * kDegree) : 0;
+      if (name == "acos") return need(1) ? std::acos(std::clamp(a[0], -1.0, 1.0)) / kDegree : 0;
+      if (name == "asin") return need(1) ? std::asin(std::clamp(a[0], -1.0, 1.0)) / kDegree : 0;
+      if (name == "atan2") return need(2) ? std::atan2(a[0], a[1]) / kDegree : 0;
       if (name == "abs") return need(1) ? std::fabs(a[0]) : 0;
       if (name == "floor") return need(1) ? std::floor(a[0]) : 0;
       if (name == "sqrt") return need(1) ? std::sqrt(std::max(0.0, a[0])) : 0;
@@ -441,8 +444,13 @@ class BookBuilder {
   bool AddContacts(const Json& list, std::string& error) {
     if (!list.is_array()) return Fail(error, "\"contacts\" is not an array");
     for (const auto& node : list) {
-      const Json expanded = expander_.Expand(node, shared_.vars);
-      if (!expander_.error.empty()) return Fail(error, "contact sheet " + node.dump() + ": " + expander_.error);
+      Json plain = node;
+      plain.erase("include");
+      Json expanded = expander_.Expand(plain, shared_.vars);
+      // "include" may splice {"each", "value"} entries, one prefix per combination.
+      expanded["include"] = ExpandSplicing(node.value("include", Json()), shared_.vars, "", error);
+      if (error.empty()) error = expander_.error;
+      if (!error.empty()) return Fail(error, "contact sheet " + node.value("name", "?") + ": " + error);
       ContactDesc contact;
       contact.bundle = bundle_;
       contact.name = expanded.value("name", "");
@@ -611,7 +619,8 @@ class BookBuilder {
     if (value.is_object()) {
       Json out = Json::object();
       for (const auto& [key, item] : value.items()) {
-        out[key] = key == "frames" ? ExpandFrames(item, env, sheet, error) : ExpandSplicing(item, env, sheet, error);
+        Json expanded = key == "frames" ? ExpandFrames(item, env, sheet, error) : ExpandSplicing(item, env, sheet, error);
+        if (!expanded.is_null()) out[key] = std::move(expanded);  // a key whose value comes out null is left out
       }
       return out;
     }

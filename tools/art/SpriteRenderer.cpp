@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -34,7 +35,8 @@ class Painter {
     if (!node.is_object()) return Fail("a shape is not an object: " + node.dump());
     const Json shadows = ShadowList(node);
     const double opacity = Num(node, "opacity", 1.0);
-    if (shadows.empty() && opacity >= 1.0) return DrawBody(cr, node);
+    const double grey = std::clamp(Num(node, "desaturate", 0.0), 0.0, 1.0);
+    if (shadows.empty() && opacity >= 1.0 && grey <= 0.0) return DrawBody(cr, node);
 
     Surface layer = NewImage(width_, height_);
     cairo_t* lc = cairo_create(layer.get());
@@ -44,6 +46,7 @@ class Painter {
     DrawBody(lc, node);
     cairo_destroy(lc);
     if (!ok()) return;
+    if (grey > 0.0) Desaturate(layer.get(), grey);
     for (const auto& shadow : shadows) {
       const auto colour = ColourOf(shadow.value("color", Json("#00000080")));
       if (!colour) return;
@@ -66,6 +69,27 @@ class Painter {
   std::string error;
 
  private:
+  // Mixes every pixel toward its own luma by `amount` (premultiplied channels stay premultiplied).
+  static void Desaturate(cairo_surface_t* image, double amount) {
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t p = row[x];
+        const double r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+        const auto mix = [&](double c) {
+          return static_cast<std::uint32_t>(std::lround(c + (luma - c) * amount)) & 0xff;
+        };
+        row[x] = (p & 0xff000000u) | (mix(r) << 16) | (mix(g) << 8) | mix(b);
+      }
+    }
+    cairo_surface_mark_dirty(image);
+  }
+
   void Fail(const std::string& text) {
     if (error.empty()) error = text;
   }
