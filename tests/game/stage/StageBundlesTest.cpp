@@ -109,8 +109,10 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
       if (found) {
         EXPECT_NE(animator, nullptr) << character;
       }
-      if (animator && std::string_view(character) == "hero" && stage.heroWearsTheSkin) {
-        EXPECT_FALSE(animator->hasController());
+      // Every character is animated by its own controller, but the player who wears the chosen skin.
+      if (animator) {
+        const bool wearsTheSkin = std::string_view(character) == "hero" && stage.heroWearsTheSkin;
+        EXPECT_EQ(animator->hasController(), !wearsTheSkin) << character;
       }
     }
     const auto has = [&](const char* child, auto* type) {
@@ -120,6 +122,21 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
     EXPECT_TRUE(has("ot", static_cast<RivalFSM*>(nullptr)));
     EXPECT_TRUE(has("ot1", static_cast<RivalFSM1*>(nullptr)));
     EXPECT_TRUE(has("hero", static_cast<PlayerFSM*>(nullptr)));
+    // The set-up overrides of the shade song give "ot" the first opponent controller and "hero"
+    // the second player controller; the machines register them by their names less 14 characters.
+    if (std::string_view(stage.name) == "scene13_rival") {
+      const auto* rival = root->transform()->Find("ot")->gameObject()->GetComponent<RivalFSM>();
+      const auto* player = root->transform()->Find("hero")->gameObject()->GetComponent<PlayerFSM>();
+      ASSERT_TRUE(rival && player);
+      ASSERT_GE(rival->OtherEnemys.size(), 1u);
+      ASSERT_GE(player->SelfContro.size(), 2u);
+      for (const auto& controllers : {rival->OtherEnemys, player->SelfContro})
+        for (const auto& controller : controllers) {
+          ASSERT_NE(controller, nullptr);
+          EXPECT_TRUE(controller->name().ends_with("_assets_sprite")) << controller->name();
+        }
+      EXPECT_NE(player->SelfContro[0]->name(), player->SelfContro[1]->name());
+    }
     std::vector<StageBeatLight*> lights;
     root->GetComponentsInChildren(lights, true);
     EXPECT_FALSE(lights.empty());
