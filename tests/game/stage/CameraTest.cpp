@@ -344,12 +344,12 @@ TEST(MainCameraTest, ASecondOneRemovesItself) {
   engine::HeadlessDriver driver;
   engine::GameObject* first = engine::GameObject::Create("Main Camera");
   first->AddComponent<MainCamera>();
-  engine::GameObject* second = engine::GameObject::Create("Main Camera");
+  const engine::Weak<engine::GameObject> second = engine::GameObject::Create("Main Camera");
   second->AddComponent<MainCamera>();
   driver.Step();
   EXPECT_EQ(MainCamera::instance, first->GetComponent<MainCamera>());
   EXPECT_TRUE(first->IsAlive());
-  EXPECT_FALSE(second->IsAlive());
+  EXPECT_FALSE(second);  // the copy's object is gone: only a handle may still be asked
 }
 
 }  // namespace
