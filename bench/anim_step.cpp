@@ -19,6 +19,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -145,5 +146,7 @@ int main(int argc, char** argv) {
   std::printf("warm %6ld allocs %9.1f ns per animator step\n", warm.allocations,
               warm.seconds * 1e9 / (static_cast<double>(frames) * kAnimators));
   std::printf("warm allocations: %s\n", warm.allocations == 0 ? "0" : "NOT ZERO");
+  animators.clear();
+  engine::ResetRegistry::ResetAll();  // frees the characters
   return 0;
 }
