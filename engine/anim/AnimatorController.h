@@ -18,13 +18,14 @@
 //          "tracks": [{"path": "", "property": "scale",
 //                      "keys": [[0, [1, 1, 1]], [0.08, [1.25, 1.25, 1]], [0.25, [1, 1, 1]]]}]}]}]}
 //
-// A state's length is its frame count / fps, or its "length" in seconds when given (at least the
-// last key's time). "loop" defaults to false; "exit" names a state of the same layer taken when
-// normalized time reaches "exitTime" (default 1) of a state that does not loop. A frame names a
-// sprite: "sheet#frame" or a resource path, looked up in the controller's bundle first. Track
-// properties: "position", "scale", "rotation" (local, three numbers), "alpha" (one number),
-// "color" (four); "path" is a child path from the animated object ("" for itself). Keys are
-// [seconds, value], linearly interpolated, held before the first and after the last.
+// A state's length is its frame count / fps ("fps" defaults to 12), or its "length" in seconds
+// when given (at least the last key's time), or else its last key's time. "loop" defaults to
+// false; "exit" names a state of the same layer taken when normalized time reaches "exitTime"
+// (default 1) of a state that does not loop. A frame names a sprite: "sheet#frame" or a resource
+// path, looked up in the controller's bundle first. Track properties: "position", "scale",
+// "rotation" (local, three numbers), "alpha" (one number), "color" (four; three leave alpha at 1);
+// "path" is a child path from the animated object ("" for itself). Keys are [seconds, value],
+// linearly interpolated, held before the first and after the last.
 // docs/content.md ("Animation controllers") gives every field with its default.
 #include <array>
 #include <cstdint>

@@ -62,9 +62,13 @@ TEST_F(AnimatorBundleTest, ControllersComeFromTheBundleThenTheResources) {
   ASSERT_NE(prefab, nullptr);
   GameObject* root = prefab->Instantiate();
   ASSERT_NE(root, nullptr);
-  auto* heroAnimator = root->transform()->Find("hero")->gameObject()->GetComponent<Animator>();
-  auto* mateAnimator = root->transform()->Find("mate")->gameObject()->GetComponent<Animator>();
-  auto* otAnimator = root->transform()->Find("ot")->gameObject()->GetComponent<Animator>();
+  auto animatorOf = [root](const char* child) -> Animator* {
+    Transform* found = root->transform()->Find(child);
+    return found ? found->gameObject()->GetComponent<Animator>() : nullptr;
+  };
+  Animator* heroAnimator = animatorOf("hero");
+  Animator* mateAnimator = animatorOf("mate");
+  Animator* otAnimator = animatorOf("ot");
   ASSERT_TRUE(heroAnimator && mateAnimator && otAnimator);
   EXPECT_EQ(heroAnimator->runtimeAnimatorController(), controller);
   EXPECT_EQ(heroAnimator->speed, 2);
@@ -73,7 +77,9 @@ TEST_F(AnimatorBundleTest, ControllersComeFromTheBundleThenTheResources) {
   EXPECT_TRUE(Logged("Animator on scene7_rival/ot: no animation controller nowhere"));
 
   heroAnimator->Step(0.075f);  // 0.15 s at speed 2
-  EXPECT_EQ(root->transform()->Find("hero")->gameObject()->GetComponent<SpriteRenderer>()->sprite, frames[1]);
+  const auto* heroRenderer = heroAnimator->gameObject()->GetComponent<SpriteRenderer>();
+  ASSERT_NE(heroRenderer, nullptr);
+  EXPECT_EQ(heroRenderer->sprite, frames[1]);
 }
 
 }  // namespace
