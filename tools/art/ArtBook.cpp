@@ -430,6 +430,7 @@ class BookBuilder {
         sheet.padding = expanded.value("padding", 2);
         sheet.maxWidth = expanded.value("maxWidth", 1024);
         sheet.trim = expanded.value("trim", "");
+        sheet.crop = expanded.value("crop", false);
         sheet.pixelsPerUnit = expanded.value("pixelsPerUnit", 100.0);
         if (!IsResourceName(sheet.name) || sheet.prefixes.empty() || sheet.padding < 0 || sheet.maxWidth < 16 ||
             !(sheet.pixelsPerUnit > 0)) {

@@ -32,6 +32,7 @@ struct SheetDesc {
   int maxWidth = 1024;
   std::string trim;          ///< cut from the front of frame names ("Stage/Chars/rival/" gives "idle_0")
   double pixelsPerUnit = 100;
+  bool crop = false;         ///< frames cut to their drawn pixels; the pivot keeps the same spot
 };
 
 /// A review picture: the matching sprites laid out on a grid, each on a checkered cell.

@@ -78,6 +78,32 @@ bool ParallelFor(std::size_t count, int jobs, const std::function<std::string(st
   return true;
 }
 
+struct PixelBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The smallest box holding every pixel that is not fully transparent; the whole picture when blank.
+PixelBox DrawnBounds(cairo_surface_t* image) {
+  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {0, 0, w, h};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
+
 struct SheetFrames {
   bool bundle = false;
   std::set<std::string> frames;
@@ -169,11 +195,13 @@ bool DrawAll(const ArtBook& book, ImageSet& images, std::string& error) {
 bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& images, Surface& image,
                 nlohmann::ordered_json& atlas, std::string& error) {
   std::vector<const SpriteDesc*> members;
+  std::vector<PixelBox> boxes;
   std::vector<PackItem> items;
   for (const auto& sprite : book.sprites) {
     if (!Matches(sprite.name, sheet.prefixes) || !images.contains(sprite.name)) continue;
     members.push_back(&sprite);
-    items.push_back({sprite.width, sprite.height});
+    boxes.push_back(sheet.crop ? DrawnBounds(images.at(sprite.name).get()) : PixelBox{0, 0, sprite.width, sprite.height});
+    items.push_back({boxes.back().w, boxes.back().h});
   }
   if (members.empty()) {
     error = "sheet " + sheet.name + " includes no sprite";
@@ -192,8 +220,9 @@ bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& ima
   for (std::size_t i = 0; i < members.size(); ++i) {
     const SpriteDesc& sprite = *members[i];
     const PackPlace& at = packed->places[i];
-    cairo_set_source_surface(cr, images.at(sprite.name).get(), at.x, at.y);
-    cairo_rectangle(cr, at.x, at.y, sprite.width, sprite.height);
+    const PixelBox& box = boxes[i];
+    cairo_set_source_surface(cr, images.at(sprite.name).get(), at.x - box.x, at.y - box.y);
+    cairo_rectangle(cr, at.x, at.y, box.w, box.h);
     cairo_fill(cr);
     const std::string frame = FrameName(sheet, sprite.name);
     if (frames.contains(frame)) {
@@ -201,8 +230,10 @@ bool BuildSheet(const SheetDesc& sheet, const ArtBook& book, const ImageSet& ima
       error = "sheet " + sheet.name + ": two sprites trim to the frame name " + frame;
       return false;
     }
-    frames[frame] = {{"x", at.x}, {"y", at.y}, {"w", sprite.width}, {"h", sprite.height},
-                           {"pivotX", sprite.pivotX}, {"pivotY", sprite.pivotY}};
+    const bool whole = box.w == sprite.width && box.h == sprite.height;
+    const double pivotX = whole ? sprite.pivotX : Rounded((sprite.pivotX * sprite.width - box.x) / box.w);
+    const double pivotY = whole ? sprite.pivotY : Rounded((sprite.pivotY * sprite.height - box.y) / box.h);
+    frames[frame] = {{"x", at.x}, {"y", at.y}, {"w", box.w}, {"h", box.h}, {"pivotX", pivotX}, {"pivotY", pivotY}};
   }
   cairo_destroy(cr);
   cairo_surface_flush(image.get());

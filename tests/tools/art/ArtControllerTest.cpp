@@ -7,6 +7,7 @@
 #include "tools/common/Files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,7 +30,7 @@ const char* kFigure = R"J({
                "each": ["poses", {"var": "f", "count": "$n"}], "file": false,
                "let": {"bob": "=2 * sin(360 * f / n)"},
                "shapes": [{"type": "circle", "c": [8, "=12 + bob"], "r": 6, "fill": "#ff8800"}]}],
-  "sheets": [{"name": "Chars/fig/fig", "include": "Chars/fig/", "trim": "Chars/fig/"}],
+  "sheets": [{"name": "Chars/fig/fig", "include": "Chars/fig/", "trim": "Chars/fig/", "crop": true}],
   "controllers": [{"name": "Chars/fig/fig_sprite", "sheet": "Chars/fig/fig",
     "layers": [{"name": "Base", "default": "Idle", "states": [
       {"name": "Idle", "fps": 12, "loop": true, "frames": [{"pattern": "idle_{i}", "count": 3}]},
@@ -37,7 +38,8 @@ const char* kFigure = R"J({
 })J";
 
 struct TempDirs {
-  fs::path root = fs::temp_directory_path() / ("vantu_art_ctrl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+  // One folder per process and test, so runs of several worktrees at once never share one.
+  fs::path root = fs::temp_directory_path() / ("vantu_art_ctrl_" + std::to_string(::getpid()) + "_" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path resources = root / "resources";
   fs::path bundles = root / "bundle-art";
@@ -71,6 +73,14 @@ TEST(ArtController, FrameRunsBecomeSheetFramesTheAtlasHolds) {
     const std::string name = frame.get<std::string>();
     EXPECT_TRUE((*atlas)["frames"].contains(name.substr(name.find('#') + 1))) << name;
   }
+  // Frames are cut to their drawn pixels and the pivot stays at the figure's feet (the bottom
+  // centre of the 16 x 24 picture, well under the drawn circle).
+  const Json& idle = (*atlas)["frames"]["idle_0"];
+  EXPECT_LT(idle["w"].get<int>(), 16);
+  EXPECT_LT(idle["h"].get<int>(), 24);
+  EXPECT_NEAR(idle["pivotX"].get<double>(), 0.5, 0.05);
+  EXPECT_NEAR(idle["pivotY"].get<double>() * idle["h"].get<double>(), 24 - (12 - 6) + 0.5, 1.5);
+
   // The engine reads it, every frame resolved in the atlas the tool wrote.
   std::vector<std::string> asked;
   const auto parsed = engine::AnimatorController::Parse(controller->dump(), "", [&](std::string_view name) {
