@@ -1,7 +1,8 @@
 // A dense run played headless by the autoplay bot at 240 frames per second of song time: a
-// generated chart of 6 000 entries over three minutes (its hard table keeps about 3 000 notes),
-// with drawing off and with drawing into a 1080 x 1920 off-screen surface, beside an empty scene
-// stepped the same way in the same run. Reports the mean and 99th-percentile frame times, their
+// generated chart of 6 000 entries over three minutes (its hard table keeps about 3 000 notes) on
+// song 1002's stage with its three characters animating, with drawing off and with drawing into a
+// 1080 x 1920 off-screen surface, the same drawn run with the stage switched off (the HUD-only
+// frame), and an empty scene stepped the same way in the same run. Reports the mean and 99th-percentile frame times, their
 // ratio to the empty scene, and heap allocations per frame after the first two seconds of song (the
 // frame the run ends in builds and prints the results record: its allocations are counted apart).
 // Each run is one benchmark of one iteration, its time the sum of its measured frames; they run in
@@ -28,7 +29,9 @@
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/Resources.h"
+#include "engine/core/GameObject.h"
 #include "game/content/DataManager.h"
+#include "game/core/RunState.h"
 #include "game/flow/SoundManager.h"
 #include "game/runner/PlayRunner.h"
 
@@ -103,7 +106,7 @@ struct Figures {
   }
 };
 
-Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, double songSecondsMeasured) {
+Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, bool stage, double songSecondsMeasured) {
   engine::ResetRegistry::ResetAll();
   engine::Resources::SetRoot(resources);
   game::PlayOptions options;
@@ -129,6 +132,9 @@ Figures PlayDense(const fs::path& resources, const fs::path& data, bool draw, do
 
     const double endMs = kWarmUpMs + songSecondsMeasured * 1000;
     while (!runner.over()) {
+      // The stage is built once the run starts; the HUD-only run switches it off as it appears.
+      if (engine::GameObject* built = game::RunState::CurModeScene.Get(); !stage && built && built->activeSelf())
+        built->SetActive(false);
       const bool measured = game::SoundManager::SongTimeMs() >= kWarmUpMs && game::SoundManager::SongTimeMs() < endMs;
       const long allocationsBefore = bench::HeapAllocations();
       const auto start = std::chrono::steady_clock::now();
@@ -173,7 +179,7 @@ Figures EmptyScene(int frames) {
 fs::path resources;
 fs::path dir;
 double drawnSeconds = 30;
-Figures offFigures, drawnFigures, emptyFigures;
+Figures offFigures, drawnFigures, hudFigures, emptyFigures;
 
 void Report(benchmark::State& state, const Figures& f) {
   state.counters["frames"] = static_cast<double>(f.frameMs.size());
@@ -187,7 +193,7 @@ void Report(benchmark::State& state, const Figures& f) {
 
 void DenseOff(benchmark::State& state) {
   for (auto _ : state) {
-    offFigures = PlayDense(resources, dir / "data-off", false, kSongSeconds);
+    offFigures = PlayDense(resources, dir / "data-off", false, true, kSongSeconds);
     state.SetIterationTime(offFigures.Seconds());
   }
   Report(state, offFigures);
@@ -195,10 +201,18 @@ void DenseOff(benchmark::State& state) {
 
 void DenseDrawn(benchmark::State& state) {
   for (auto _ : state) {
-    drawnFigures = PlayDense(resources, dir / "data-drawn", true, drawnSeconds);
+    drawnFigures = PlayDense(resources, dir / "data-drawn", true, true, drawnSeconds);
     state.SetIterationTime(drawnFigures.Seconds());
   }
   Report(state, drawnFigures);
+}
+
+void DenseHudOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    hudFigures = PlayDense(resources, dir / "data-hud", true, false, drawnSeconds);
+    state.SetIterationTime(hudFigures.Seconds());
+  }
+  Report(state, hudFigures);
 }
 
 // As many frames as the run without drawing measured, or the song's length should it not have run.
@@ -242,6 +256,7 @@ int main(int argc, char** argv) {
 
   for (auto* b : {benchmark::RegisterBenchmark("dense_run/drawing_off", DenseOff),
                   benchmark::RegisterBenchmark("dense_run/offscreen_1080x1920", DenseDrawn),
+                  benchmark::RegisterBenchmark("dense_run/offscreen_1080x1920_hud_only", DenseHudOnly),
                   benchmark::RegisterBenchmark("empty_scene/baseline", Empty)})
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
@@ -254,5 +269,9 @@ int main(int argc, char** argv) {
   Print("empty scene", emptyFigures, emptyFigures);
   if (!offFigures.frameMs.empty()) Print("dense run, drawing off", offFigures, emptyFigures);
   if (!drawnFigures.frameMs.empty()) Print("dense run, off-screen 1080x1920", drawnFigures, emptyFigures);
+  if (!hudFigures.frameMs.empty()) Print("dense run, off-screen, HUD only", hudFigures, emptyFigures);
+  if (!drawnFigures.frameMs.empty() && !hudFigures.frameMs.empty())
+    std::printf("stage drawn / HUD only: mean x %.2f  p99 x %.2f\n", drawnFigures.Mean() / hudFigures.Mean(),
+                drawnFigures.P99() / hudFigures.P99());
   return 0;
 }
