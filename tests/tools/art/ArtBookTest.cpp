@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 using tools::art::ArtBook;
@@ -67,6 +70,32 @@ TEST(ArtBook, ResourceNamesStayInsideTheResourceFolder) {
   for (const char* bad : {"", "/abs", "a/../b", "..", "a//b", "a/", "a\\b", "a b", "./a"}) {
     EXPECT_FALSE(tools::art::IsResourceName(bad)) << bad;
   }
+}
+
+TEST(SpriteRenderer, DesaturateGreysWhatItsGroupDraws) {
+  // A red square, half of it inside a fully greyed group: grey there, red beside it, alpha kept.
+  tools::art::SpriteDesc sprite;
+  sprite.name = "T";
+  sprite.width = 8;
+  sprite.height = 4;
+  sprite.shapes = Json::parse(R"([
+    {"type": "rect", "x": 4, "y": 0, "w": 4, "h": 4, "fill": "#ff000080"},
+    {"type": "group", "desaturate": 1, "shapes": [{"type": "rect", "x": 0, "y": 0, "w": 4, "h": 4, "fill": "#ff000080"}]}])");
+  std::string error;
+  const auto image = tools::art::DrawSprite(sprite, error);
+  ASSERT_NE(image, nullptr) << error;
+  const auto pixel = [&](int x) {
+    const unsigned char* row = cairo_image_surface_get_data(image.get()) + cairo_image_surface_get_stride(image.get());
+    std::uint32_t p = 0;
+    std::memcpy(&p, row + 4 * x, 4);
+    return p;
+  };
+  const std::uint32_t grey = pixel(1), red = pixel(6);
+  EXPECT_EQ(grey >> 24, red >> 24);
+  EXPECT_EQ((grey >> 16) & 0xff, (grey >> 8) & 0xff);
+  EXPECT_EQ((grey >> 8) & 0xff, grey & 0xff);
+  EXPECT_GT((red >> 16) & 0xff, 100u);
+  EXPECT_EQ((red >> 8) & 0xff, 0u);
 }
 
 TEST(SpriteRenderer, MalformedShapesAreReportedNotDrawn) {
