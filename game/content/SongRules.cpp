@@ -19,7 +19,7 @@ struct SongRule {
   int last = kAnyId;
   std::string_view scene;
   std::string_view tag;
-  SongTrait traits;
+  SongTraits traits;
 };
 
 constexpr SongRule kRules[] = {
@@ -95,15 +95,15 @@ bool IdMatches(const SongRule& rule, int id) {
 }
 
 SongTraits Collect(int id, std::string_view scene, std::string_view tag, bool idOnly) {
-  std::uint64_t bits = 0;
+  SongTraits traits;
   for (const SongRule& rule : kRules) {
     if (idOnly && (rule.first == kAnyId || !rule.scene.empty() || !rule.tag.empty())) continue;
     if (!IdMatches(rule, id)) continue;
     if (!rule.scene.empty() && rule.scene != scene) continue;
     if (!rule.tag.empty() && rule.tag != tag) continue;
-    bits |= static_cast<std::uint64_t>(rule.traits);
+    traits |= rule.traits;
   }
-  return SongTraits(bits);
+  return traits;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(SongRules, AnswersTheCatalogueSongs) {
       {Song("1110", "", "new", "scene37"), ChartVariant::Glyph, {ReadsHardChart, BundleEvents}, {ChartEntryEvents}},
       {Song("1144", "", "glyph", "scene38"), ChartVariant::Glyph, {ChartMemberEvents, BundleEvents}, {ReadsHardChart}},
       {Song("1172", "", "glyph", "scene40"), ChartVariant::Glyph, {ChartEntryEvents}, {ChartMemberEvents}},
-      // Every trait has a bit of its own: the two-opponent songs do not load a built-in stage.
+      // Traits never share a place in the set: the two-opponent songs do not load a built-in stage.
       {Song("1192", "", "glyph", "scene41"), ChartVariant::Glyph, {OpponentsTakeNotesInTurn}, {BuiltInStage}},
       {Song("1003", "", "chapter1-7", "scene1"), ChartVariant::Normal, {BuiltInStage}, {OpponentsTakeNotesInTurn}},
   };
