@@ -103,7 +103,9 @@ TEST_F(SkinBundles, EachSkinBundleHoldsBothControllersWithTheWholeSet) {
         // Skin 10 is scaled by ten on stage: its frames are drawn ten times finer.
         const float scale = player && id == 10 ? 10.0f : 1.0f;
         // (Frames are cut to their drawn pixels, so hats and hair make them differ a little.)
-        if (player) EXPECT_NEAR(FirstFrameHeight(*controller) * scale, height, 0.4f);
+        if (player) {
+          EXPECT_NEAR(FirstFrameHeight(*controller) * scale, height, 0.4f);
+        }
       }
       engine::AssetBundle::UnloadAllAssetBundles(true);
     }
