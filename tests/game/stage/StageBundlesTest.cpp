@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -152,6 +153,57 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
     engine::Object::DestroyImmediate(root);
   }
   EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// How each song's stage camera sees its stage: where it stands and how much it shows at the most
+// (a zoom out by a degree), and how far it moves sideways to either singer.
+struct Framing {
+  const char* stage;
+  const char* song;
+  float orthographicSize;  ///< 0 for a perspective camera
+  float fieldOfView;
+  float cameraY;
+  float stageY;  ///< the stage root's height
+  float leftX, rightX;
+};
+
+constexpr float kShake = 0.2f;
+constexpr float kAspect = 9.0f / 16.0f;
+const Framing kFramings[] = {
+    {"scene1_mate", "1001", 6.4f, 0, -1.5f, 0, -1, 1},      {"scene1_rival", "1002", 6.4f, 0, -1.5f, 0, -1, 1},
+    {"scene7_rival", "1012", 6.4f, 0, -2.8f, 0, -1, 1},     {"scene7_rival", "1020", 0, 61, -2.8f, 0, -1, 1},
+    {"scene8_drummer", "1030", 7.6f, 0, -1.58f, 0, 0, 0},   {"scene8_drummer", "1030", 7.6f, 0, -0.65f, 0, 0, 0},
+    {"scene15_rival", "1034", 14, 0, -3, 0, 0, 0},          {"scene13_rival", "1067", 7, 0, -2.5f, 0, -1, 1},
+    {"scene37_rival", "1090", 0, 66, -2.5f, 1.2f, -0.3f, 1.2f}, {"scene37_rival", "1110", 0, 101, -2.7f, 0, -0.3f, 1.2f},
+    {"scene38_rival", "1144", 0, 66, -3.2f, 0, 0, 0},       {"scene40_rival", "1172", 0, 66, -3.2f, 0, -1, 1},
+};
+
+TEST_F(StageBundles, EveryBackdropFillsItsSongsCamera) {
+  for (const Framing& f : kFramings) {
+    SCOPED_TRACE(std::string(f.stage) + " for " + f.song);
+    const auto prefab = Load(f.stage);
+    ASSERT_TRUE(prefab);
+    engine::GameObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    const engine::Transform* bg = root->transform()->Find("bg");
+    const auto* picture = bg->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(picture && picture->sprite);
+    // The backdrop's rectangle in the stage's frame (it stands near z 0, ten units from the camera).
+    const engine::Vec2 size = picture->drawnSize(), pivot = picture->sprite->pivot;
+    const float w = size.x * bg->localScale.x, h = size.y * bg->localScale.y;
+    const float left = bg->localPosition.x - pivot.x * w, right = left + w;
+    const float top = bg->localPosition.y + pivot.y * h, bottom = top - h;
+    // What the camera shows, in the same frame.
+    const float halfH = f.orthographicSize > 0 ? f.orthographicSize : 10 * std::tan(f.fieldOfView * 3.14159265f / 360);
+    const float halfW = halfH * kAspect;
+    const float y = f.cameraY - f.stageY;
+    EXPECT_LE(left, f.leftX - halfW - kShake);
+    EXPECT_GE(right, f.rightX + halfW + kShake);
+    EXPECT_GE(top, y + halfH + kShake);
+    EXPECT_LE(bottom, y - halfH - kShake);
+    engine::Object::DestroyImmediate(root);
+    engine::AssetBundle::UnloadAllAssetBundles(true);  // a stage seen by two songs loads again
+  }
 }
 
 }  // namespace
