@@ -344,8 +344,9 @@ TEST(MainCameraTest, ASecondOneRemovesItself) {
   engine::HeadlessDriver driver;
   engine::GameObject* first = engine::GameObject::Create("Main Camera");
   first->AddComponent<MainCamera>();
-  const engine::Weak<engine::GameObject> second = engine::GameObject::Create("Main Camera");
-  second->AddComponent<MainCamera>();
+  engine::GameObject* copy = engine::GameObject::Create("Main Camera");
+  copy->AddComponent<MainCamera>();
+  const engine::Weak<engine::GameObject> second = copy;
   driver.Step();
   EXPECT_EQ(MainCamera::instance, first->GetComponent<MainCamera>());
   EXPECT_TRUE(first->IsAlive());
