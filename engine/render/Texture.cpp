@@ -16,6 +16,15 @@
 namespace engine {
 namespace {
 
+/// True when every pixel of an RGBA32 surface has full alpha.
+bool Opaque(const SDL_Surface& surface) {
+  const auto* row = static_cast<const Uint8*>(surface.pixels);
+  for (int y = 0; y < surface.h; ++y, row += surface.pitch)
+    for (int x = 0; x < surface.w; ++x)
+      if (row[4 * x + 3] != 255) return false;
+  return true;
+}
+
 constexpr std::string_view kPngExtension[] = {".png"};
 
 // Every live texture, so a renderer that goes away can take its copies with it.
@@ -171,7 +180,11 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, const SDL_Rect& sourc
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
   const bool ok = SDL_BlitScaled(surface_, &from, scaled, nullptr) == 0;
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
-  if (ok) SDL_UpdateTexture(slot->texture, nullptr, scaled->pixels, scaled->pitch);
+  if (ok) {
+    SDL_UpdateTexture(slot->texture, nullptr, scaled->pixels, scaled->pitch);
+    // Scaled copies are drawn untinted only: an opaque one (a backdrop) is copied, not blended.
+    SDL_SetTextureBlendMode(slot->texture, Opaque(*scaled) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
   SDL_FreeSurface(scaled);
   if (!ok) return nullptr;
   slot->version = version_;
