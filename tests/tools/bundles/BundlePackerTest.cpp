@@ -1,6 +1,7 @@
 // A packed bundle opens in the engine with every asset, its kind and bytes, and unpacks again;
 // packing again gives the same bytes; unsafe and repeated names are refused.
 #include "engine/assets/AssetBundle.h"
+#include "tests/support/TempDir.h"
 #include "tools/bundles/BundlePacker.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ std::string Bytes(const std::filesystem::path& file) {
 }
 
 TEST(BundlePacker, TheEngineReadsWhatItPacksAndTheBytesRepeat) {
-  const auto dir = std::filesystem::temp_directory_path() / "vantu-bundle-packer";
-  std::filesystem::remove_all(dir);
+  const TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   const std::vector<PackedAsset> assets = {{"streetlight-hard", "text", R"({"song": {}})"},
                                            {"Vocals.ogg", "audio", std::string("OggS\0\x01\x02", 7)}};
   ASSERT_EQ(PackBundle(dir / "scene7_streetlight_music", assets), "");
@@ -45,11 +46,11 @@ TEST(BundlePacker, TheEngineReadsWhatItPacksAndTheBytesRepeat) {
   ASSERT_EQ(UnpackBundle(dir / "scene7_streetlight_music", dir / "unpacked"), "");
   EXPECT_EQ(Bytes(dir / "unpacked" / "Vocals.ogg"), assets[1].bytes);
   EXPECT_EQ(Bytes(dir / "unpacked" / "streetlight-hard"), assets[0].bytes);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(BundlePacker, RefusesNamesThatAreNotPlainOrRepeat) {
-  const auto file = std::filesystem::temp_directory_path() / "vantu-bundle-refused";
+  const TempDir temp;
+  const auto file = temp.path() / "vantu-bundle-refused";
   for (const char* name : {"", "/abs", "a/../b", "./a", "manifest.json", "back\\slash"})
     EXPECT_NE(PackBundle(file, {{name, "text", "x"}}), "") << name;
   EXPECT_NE(PackBundle(file, {{"a", "text", "x"}, {"a", "audio", "y"}}), "");
