@@ -28,6 +28,15 @@ class StateTable {
   void Register(Key key, std::unique_ptr<Isstate> state) { states_[Index(key)] = std::move(state); }
   /// The state under `key`, or null when none is registered there.
   Isstate* Find(Key key) const { return Index(key) < N ? states_[Index(key)].get() : nullptr; }
+  /// Leaves `current` (if any) and enters the state under `key`; entering the current state again
+  /// runs both its exit and its entry. A key without a state changes nothing.
+  void Enter(Isstate*& current, Key key) const {
+    Isstate* next = Find(key);
+    if (next == nullptr) return;
+    if (current != nullptr) current->OnExit();
+    current = next;
+    current->OnEnter();
+  }
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }

@@ -135,14 +135,6 @@ struct HERO_NOTE_Miss final : HeroMiss {
 
 }  // namespace
 
-void PlayerFSM::TransitionState(HeroStateType type) {
-  Isstate* next = States.Find(type);
-  if (next == nullptr) return;
-  if (currentState != nullptr) currentState->OnExit();
-  currentState = next;
-  currentState->OnEnter();
-}
-
 void PlayerFSM::OnEnable() {
   ResetForEnable(StageAssets::StageSuffixOfCurrentSong());
   onWholeMissStage_ = StageAssets::NowPrefab() == kWholeMissStage;

@@ -47,9 +47,8 @@ class PlayerFSM : public PlayerMachine {
   Parameter parameter;
   StateTable<HeroStateType, 11> States;
 
-  /// Leaves the current state (if any) and enters `type`; entering the current state again runs
-  /// both its exit and its entry. A key without a state changes nothing.
-  void TransitionState(HeroStateType type);
+  /// Leaves the current state and enters `type` (StateTable::Enter).
+  void TransitionState(HeroStateType type) { States.Enter(currentState, type); }
   /// True while the stage built is kWholeMissStage (read when the machine is enabled).
   bool onWholeMissStage() const { return onWholeMissStage_; }
 

@@ -118,14 +118,6 @@ struct HERO2_NOTE_Down_Miss final : Hero2Miss {
 
 }  // namespace
 
-void PlayerFSM1::TransitionState(HeroStateType2 type) {
-  Isstate* next = States2.Find(type);
-  if (next == nullptr) return;
-  if (currentState != nullptr) currentState->OnExit();
-  currentState = next;
-  currentState->OnEnter();
-}
-
 void PlayerFSM1::OnEnable() { ResetForEnable(StageAssets::kLongSuffix); }
 
 void PlayerFSM1::Start() {

@@ -39,8 +39,8 @@ class PlayerFSM1 : public PlayerMachine {
   Parameter2 parameter;
   StateTable<HeroStateType2, 11> States2;
 
-  /// As PlayerFSM::TransitionState.
-  void TransitionState(HeroStateType2 type);
+  /// Leaves the current state and enters `type` (StateTable::Enter).
+  void TransitionState(HeroStateType2 type) { States2.Enter(currentState, type); }
 
   /// {"SelfContro": [controller names]}; their names always lose 14 trailing characters.
   static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);

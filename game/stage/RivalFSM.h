@@ -5,9 +5,7 @@
 // bar-aligned idles the idle loop is then held to the bars. Nothing runs while the animator has no
 // controller (the stage hides the character that way). It also keeps the stage's alternative
 // opponent and partner controllers and background pictures, by name, for the stage director.
-//
-// The states (RivalFSM.cpp) derive from Rival_AnmitionState: the request holder Rival_Anmition of
-// note play (game/play/AnimationRequests.h) with the opponent rule PlayAnim and the pose layer added.
+// Its states are the opponent states of RivalState.h.
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -53,8 +51,8 @@ class RivalFSM : public engine::Component, public BarAlignedIdle {
   SpriteMap OtherEnemysBgGround;
   StateTable<RivalStateType, 7> RivalStates;
 
-  /// As PlayerFSM::TransitionState.
-  void TransitionState(RivalStateType type);
+  /// Leaves the current state and enters `type` (StateTable::Enter).
+  void TransitionState(RivalStateType type) { RivalStates.Enter(currentState, type); }
   /// True while the stage built is kPoseHoldingStage (read when the machine is enabled).
   bool onPoseHoldingStage() const { return onPoseHoldingStage_; }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The second opponent's machine, as RivalFSM with Rival_Anmition1::Other_AnmiType1, always on
 // animator layer 0, without the bar-aligned idle; its intro and show states only play a pose (or
-// nothing) and stay. The states (RivalFSM1.cpp) derive from Rival_Anmition1State, the holder
-// Rival_Anmition1 with the second opponent's rule added.
+// nothing) and stay. Its states are the opponent states of RivalState.h.
 #include "engine/core/Component.h"
 #include "game/stage/Isstate.h"
 #include "game/stage/Parameter.h"
@@ -26,8 +25,8 @@ class RivalFSM1 : public engine::Component {
   Parameter parameter;
   StateTable<RivalStateType1, 7> RivalStates1;
 
-  /// As PlayerFSM::TransitionState.
-  void TransitionState(RivalStateType1 type);
+  /// Leaves the current state and enters `type` (StateTable::Enter).
+  void TransitionState(RivalStateType1 type) { RivalStates1.Enter(currentState, type); }
   /// True while the stage built is RivalFSM::kPoseHoldingStage (read when the machine is enabled).
   bool onPoseHoldingStage() const { return onPoseHoldingStage_; }
 

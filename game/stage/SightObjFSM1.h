@@ -1,13 +1,12 @@
 #pragma once
 // The machine of the aim sight of lanes Up and Right, as SightObjFSM with
-// SightObj_Anmition1::Sight_AnmiType1; its states (SightObjFSM1.cpp) derive from
-// SightObj_Anmition1State.
+// SightObj_Anmition1::Sight_AnmiType1.
 #include "engine/core/Component.h"
 #include "engine/core/Weak.h"
 #include "engine/ui/Image.h"
 #include "game/stage/Isstate.h"
 #include "game/stage/Parameter.h"
-#include "game/stage/SightObjFSM.h"
+#include "game/stage/SightState.h"
 
 namespace game {
 
@@ -18,8 +17,10 @@ class SightObjFSM1 : public engine::Component {
   engine::Weak<engine::Image> Skinshot;  ///< the sight picture, on the machine's own object
   StateTable<SightStateType, 3> SightStates1;
 
-  /// As PlayerFSM::TransitionState.
-  void TransitionState(SightStateType type);
+  /// Leaves the current state and enters `type` (StateTable::Enter).
+  void TransitionState(SightStateType type) { SightStates1.Enter(currentState1, type); }
+  /// The request this sight follows: SightObj_Anmition1::Sight_AnmiType1.
+  static int& Request();
 
   SightObjFSM1() = default;
   SightObjFSM1(const SightObjFSM1& other) : engine::Component(other) {}
@@ -30,5 +31,9 @@ class SightObjFSM1 : public engine::Component {
   void Start() override;
   void Update() override;
 };
+
+using SightObj_default1 = SightState<SightObjFSM1>;
+using SightObj_short1 = SightShortState<SightObjFSM1>;
+using SightObj_long1 = SightState<SightObjFSM1>;
 
 }  // namespace game
