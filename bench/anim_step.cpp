@@ -6,10 +6,9 @@
 //   bench_anim_step [benchmark flags] [frames per warm round, default 6000]
 #include <benchmark/benchmark.h>
 
-#include "bench/support/HeapCounter.h"
+#include "bench/support/FrameRounds.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -78,36 +77,7 @@ void Frame() {
   ++frame;
 }
 
-struct Round {
-  long allocations = 0;
-  double seconds = 0;
-  int frames = 0;
-};
-Round cold, warm;
-
-Round Measure(int frames) {
-  const long before = bench::HeapAllocations();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) Frame();
-  const auto t1 = std::chrono::steady_clock::now();
-  return {bench::HeapAllocations() - before, std::chrono::duration<double>(t1 - t0).count(), frames};
-}
-
-void Register(const char* name, Round& into, int frames) {
-  benchmark::RegisterBenchmark(name,
-                               [&into, frames](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   into = Measure(frames);
-                                   state.SetIterationTime(into.seconds);
-                                 }
-                                 state.counters["allocs_per_round"] = static_cast<double>(into.allocations);
-                                 state.counters["ns_per_animator_step"] =
-                                     into.seconds * 1e9 / (static_cast<double>(into.frames) * kAnimators);
-                               })
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kMicrosecond);
-}
+bench::Round cold, warm;
 
 }  // namespace
 
@@ -135,8 +105,8 @@ int main(int argc, char** argv) {
     animators.push_back(animator);
   }
 
-  Register("anim_step/cold", cold, 1);
-  Register("anim_step/warm", warm, frames);
+  bench::RegisterRound("anim_step/cold", cold, Frame, 1, "ns_per_animator_step", kAnimators);
+  bench::RegisterRound("anim_step/warm", warm, Frame, frames, "ns_per_animator_step", kAnimators);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 

@@ -7,10 +7,9 @@
 //   bench_stage_machines [benchmark flags] [frames per warm round, default 6000]
 #include <benchmark/benchmark.h>
 
-#include "bench/support/HeapCounter.h"
+#include "bench/support/FrameRounds.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -104,35 +103,7 @@ void Frame() {
   ++frame;
 }
 
-struct Round {
-  long allocations = 0;
-  double seconds = 0;
-  int frames = 0;
-};
-Round cold, warm;
-
-Round Measure(int frames) {
-  const long before = bench::HeapAllocations();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) Frame();
-  const auto t1 = std::chrono::steady_clock::now();
-  return {bench::HeapAllocations() - before, std::chrono::duration<double>(t1 - t0).count(), frames};
-}
-
-void Register(const char* name, Round& into, int frames) {
-  benchmark::RegisterBenchmark(name,
-                               [&into, frames](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   into = Measure(frames);
-                                   state.SetIterationTime(into.seconds);
-                                 }
-                                 state.counters["allocs_per_round"] = static_cast<double>(into.allocations);
-                                 state.counters["ns_per_frame"] = into.seconds * 1e9 / into.frames;
-                               })
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kMicrosecond);
-}
+bench::Round cold, warm;
 
 }  // namespace
 
@@ -170,8 +141,8 @@ int main(int argc, char** argv) {
                Character<game::SightObjFSM>("SightLeft", engine::AnimatorController::Load("Anim/Sight")),
                Character<game::SightObjFSM1>("SightRight", engine::AnimatorController::Load("Anim/Sight"))};
 
-  Register("stage_machines/cold", cold, 60);
-  Register("stage_machines/warm", warm, frames);
+  bench::RegisterRound("stage_machines/cold", cold, Frame, 60, "ns_per_frame");
+  bench::RegisterRound("stage_machines/warm", warm, Frame, frames, "ns_per_frame");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
