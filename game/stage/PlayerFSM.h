@@ -3,10 +3,7 @@
 // play (Hero_Anmition::Self_AnmiType, the lane miss flags, the lane flags) and switches to the
 // state whose entry plays the pose on the character's animator. On songs with bar-aligned idles
 // it then holds the idle loop to the bars.
-//
-// The states (PlayerFSM.cpp) derive from Hero_AnmitionState: the request holder Hero_Anmition of
-// note play (game/play/AnimationRequests.h) with the player rule PlayAnim added, so a state reads
-// Self_AnmiType as its own field while the holder stays where note play can write it.
+// Its states are the player states of PlayerState.h under the player rule (PlayerFSM.cpp).
 #include <cstdint>
 #include <string_view>
 
@@ -40,8 +37,6 @@ class PlayerFSM : public PlayerMachine {
  public:
   /// The stage on which any lane miss shows the one whole-body miss pose.
   static constexpr std::string_view kWholeMissStage = "scene8_drummer";
-  /// The idle pose the bar-aligned loop holds.
-  static constexpr std::string_view kIdleState = "HERO_NOTE_Idle";
 
   Isstate* currentState = nullptr;
   Parameter parameter;

@@ -2,8 +2,7 @@
 // The second player character's machine, as PlayerFSM for the notes the second character sings
 // (ButtonEffect::isHero2): Hero2_Anmition::Self2_AnmiType and its own lane flags choose the pose,
 // the lane misses show only while it sings, and it has no death and no whole-body miss pose. Its
-// states (PlayerFSM1.cpp) derive from Hero2_AnmitionState, the holder Hero2_Anmition with the
-// second player's rule added.
+// states are the player states of PlayerState.h under the second player's rule (PlayerFSM1.cpp).
 #include <string_view>
 
 #include "game/stage/Isstate.h"
@@ -33,8 +32,6 @@ enum class HeroStateType2 {
 
 class PlayerFSM1 : public PlayerMachine {
  public:
-  static constexpr std::string_view kIdleState = "HERO_NOTE_Idle";
-
   Isstate* currentState = nullptr;
   Parameter2 parameter;
   StateTable<HeroStateType2, 11> States2;

@@ -1,8 +1,10 @@
 #include "game/stage/PlayerMachine.h"
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/DelayCall.h"
-#include "engine/core/Weak.h"
+#include "game/content/SongRules.h"
 #include "game/core/EventManager.h"
+#include "game/core/RunState.h"
 
 namespace game {
 
@@ -39,6 +41,21 @@ bool& PlayerMachine::LaneFlag(int lane) {
     case 2: return Up_btn;
     default: return Right_btn;
   }
+}
+
+void PlayerMachine::Stay(Isstate* current, const engine::Weak<engine::Animator>& animator) {
+  if (current == nullptr) return;
+  current->OnStay();
+  static const std::int32_t idleHash = engine::AnimatorStringToHash(kIdleState);
+  engine::Animator* playing = animator.Get();
+  if (playing != nullptr && SongRules::OfId(RunState::curSong->SongID).Has(SongTrait::IdleLoopsOnBars))
+    AlignIdleToRun(*playing, idleHash);
+}
+
+engine::Component* PlayerMachine::ReadPrefab(PlayerMachine* machine, engine::PrefabFields& fields) {
+  if (machine == nullptr) return nullptr;
+  StageAssets::ReadControllers(fields, "SelfContro", machine->SelfContro);
+  return machine;
 }
 
 }  // namespace game

@@ -3,10 +3,19 @@
 // of the bus keep while a hit note of the player lasts, the alternative controllers the stage
 // gives the character, and the bar-aligned idle loop.
 #include <cstddef>
+#include <string_view>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Weak.h"
 
 #include "engine/core/Component.h"
 #include "game/stage/BarAlignedIdle.h"
+#include "game/stage/Isstate.h"
 #include "game/stage/StageAssets.h"
+
+namespace engine {
+class PrefabFields;
+}
 
 namespace game {
 
@@ -24,6 +33,8 @@ class PlayerMachine : public engine::Component, public BarAlignedIdle {
   bool AnyLaneFlag() const { return Down_btn || Left_btn || Up_btn || Right_btn; }
 
   static constexpr float kLaneFlagHoldSeconds = 0.001f;
+  /// The idle pose the bar-aligned loop holds.
+  static constexpr std::string_view kIdleState = "HERO_NOTE_Idle";
 
  protected:
   PlayerMachine() = default;
@@ -35,6 +46,11 @@ class PlayerMachine : public engine::Component, public BarAlignedIdle {
   /// The enable step: clear lane flags, then the registry rebuilt with names cut by `cut` characters.
   void ResetForEnable(std::size_t cut);
   bool& LaneFlag(int lane);
+  /// A frame: the current state (if any) stays, then on songs with bar-aligned idles the idle loop
+  /// of `animator` is held to the bars.
+  void Stay(Isstate* current, const engine::Weak<engine::Animator>& animator);
+  /// Reads {"SelfContro": [controller names]} into `machine` (a null machine stays null).
+  static engine::Component* ReadPrefab(PlayerMachine* machine, engine::PrefabFields& fields);
 };
 
 }  // namespace game

@@ -69,7 +69,8 @@ template <class Machine>
 void StartSight(Machine& machine, StateTable<SightStateType, 3>& states) {
   engine::GameObject* object = machine.gameObject();
   machine.parameter.animator = object->template GetComponent<engine::Animator>();
-  if (!machine.parameter.animator) engine::Log::Warning(object->name() + ": the sight machine has no animator beside it");
+  if (!machine.parameter.animator)
+    engine::Log::Warning(object->name() + ": the sight machine has no animator beside it");
   states.Register(SightStateType::Default, std::make_unique<SightState<Machine>>(machine, "default"));
   states.Register(SightStateType::Short, std::make_unique<SightShortState<Machine>>(machine));
   states.Register(SightStateType::Long, std::make_unique<SightState<Machine>>(machine, "long"));
