@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,11 +86,8 @@ void vantu_register_linked_modules();
 int main(int argc, char** argv) {
   vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 6000;
-  if (frames <= 0) {
-    std::fprintf(stderr, "usage: bench_anim_step [benchmark flags] [frames > 0]\n");
-    return 1;
-  }
+  const int frames = bench::WarmFrames(argc, argv, "bench_anim_step");
+  if (frames <= 0) return 1;
   const auto controller = MakeController();
   for (int i = 0; i < kAnimators; ++i) {
     engine::GameObject* character = engine::GameObject::Create("character" + std::to_string(i));

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -113,11 +112,8 @@ void vantu_register_linked_modules();
 int main(int argc, char** argv) {
   vantu_register_linked_modules();
   benchmark::Initialize(&argc, argv);
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 6000;
-  if (frames <= 0) {
-    std::fprintf(stderr, "usage: bench_stage_machines [benchmark flags] [frames > 0]\n");
-    return 1;
-  }
+  const int frames = bench::WarmFrames(argc, argv, "bench_stage_machines");
+  if (frames <= 0) return 1;
   engine::HeadlessDriver headless;
   driver = &headless;
   game::RunState::curSong->SongID = "1100";

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "bench/support/HeapCounter.h"
 
@@ -41,6 +43,14 @@ inline void RegisterRound(const char* name, Round& into, void (*frame)(), int fr
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMicrosecond);
+}
+
+/// The frames of a warm round: the first argument left after the benchmark flags, 6000 without
+/// one; not positive (after a usage line naming `program`) when it is not a positive number.
+inline int WarmFrames(int argc, char** argv, const char* program) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 6000;
+  if (frames <= 0) std::fprintf(stderr, "usage: %s [benchmark flags] [frames > 0]\n", program);
+  return frames;
 }
 
 }  // namespace bench
