@@ -101,7 +101,8 @@ class HeroMiss final : public HeroState<Rules> {
 };
 
 /// Makes the idle state (pose `idle`), the four lane states and the four lane miss states of
-/// `machine` in `states`.
+/// `machine` in `states` (Note_idle_Dance, Note_Up_State, HERO_NOTE_Up_Miss and the others, or
+/// the second player's Note2_ and HERO2_ ones).
 template <class Rules, class Table>
 void RegisterHeroLanes(typename Rules::Machine& machine, Table& states, std::string_view idle) {
   using Key = typename Rules::Key;

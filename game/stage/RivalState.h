@@ -98,8 +98,9 @@ class RivalIdle final : public RivalState<Rules> {
   std::string_view pose_;
 };
 
-/// Makes the idle state (pose `idle`) and the four lane states of `machine` in `states`; the intro
-/// and show states are each machine's own.
+/// Makes the idle state (pose `idle`) and the four lane states of `machine` in `states`
+/// (Rival_Note_idle_Dance, Rival_Note_Up_State and the others, or their twins ending in 1); the
+/// intro and show states are each machine's own.
 template <class Rules, class Table>
 void RegisterRivalLanes(typename Rules::Machine& machine, Table& states, std::string_view idle) {
   using Key = typename Rules::Key;
