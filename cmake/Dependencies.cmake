@@ -15,6 +15,7 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)  # the songs' sampled instruments
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)     # the songs' loudness
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)  # video clips
 if(VANTU_TESTS)
   find_package(GTest REQUIRED)
 endif()

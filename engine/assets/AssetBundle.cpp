@@ -20,6 +20,7 @@
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
+#include "engine/video/VideoClip.h"
 
 namespace engine {
 namespace {
@@ -366,6 +367,21 @@ std::shared_ptr<const AudioClip> AssetBundle::LoadAsset<const AudioClip>(std::st
     const auto bytes = ReadEntry(name);
     if (!bytes) return nullptr;
     return AudioClip::LoadMemory(std::as_bytes(std::span(*bytes)), std::string(name));
+  });
+}
+
+template <>
+std::shared_ptr<const VideoClip> AssetBundle::LoadAsset<const VideoClip>(std::string_view name) {
+  return CachedOrMade<const VideoClip>(loaded_, name, [&]() -> std::shared_ptr<const VideoClip> {
+    if (!Expect(name, AssetKind::Video)) return nullptr;
+    auto bytes = ReadEntry(name);
+    if (!bytes) return nullptr;
+    auto clip = VideoClip::FromMemory(std::move(*bytes), std::string(name));
+    if (!clip) {
+      Log::Error("AssetBundle " + name_ + ": " + clip.error().message);
+      return nullptr;
+    }
+    return std::move(clip.value());
   });
 }
 

@@ -32,6 +32,7 @@ class AudioClip;
 class Prefab;
 class SpriteSheet;
 class Texture;
+class VideoClip;
 struct Sprite;
 
 enum class AssetKind { Text, Audio, Sprite, SpriteSheet, Controller, Prefab, Video };
@@ -91,7 +92,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 
   /// The asset made into an object, loaded once and shared: T is const AudioClip (audio), Texture
   /// or Sprite (sprite; a Sprite may also be "sheet#frame"), SpriteSheet (spritesheet), Prefab
-  /// (prefab) or AnimatorController (controller; its frames are looked up in this bundle first,
+  /// (prefab), const VideoClip (video) or AnimatorController (controller; its frames are looked up in this bundle first,
   /// then in the resources; const AnimatorController gives the same object). Null, with a
   /// warning, when the asset is missing, of another kind, or unreadable.
   template <class T>
@@ -130,6 +131,8 @@ template <>
 std::shared_ptr<SpriteSheet> AssetBundle::LoadAsset<SpriteSheet>(std::string_view name);
 template <>
 std::shared_ptr<Prefab> AssetBundle::LoadAsset<Prefab>(std::string_view name);
+template <>
+std::shared_ptr<const VideoClip> AssetBundle::LoadAsset<const VideoClip>(std::string_view name);
 template <>
 std::shared_ptr<const AnimatorController> AssetBundle::LoadAsset<const AnimatorController>(std::string_view name);
 template <>

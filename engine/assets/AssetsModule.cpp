@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiModule.h"
+#include "engine/video/VideoModule.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,7 @@ void RegisterAssetsModule() {
   RegisterPhysicsModule();
   RegisterUiModule();
   RegisterAnimModule();
+  RegisterVideoModule();
   for (ResetRegistry::ResetFunction reset : kResets) ResetRegistry::Add(reset);
 }
 

@@ -2,10 +2,12 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/PrefabFields.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine::detail {
 namespace {
@@ -40,7 +44,30 @@ Component* MakeSpriteRenderer(GameObject& object, PrefabFields& f) {
              {{"Simple", SpriteDrawMode::Simple}, {"Stretched", SpriteDrawMode::Stretched},
               {"Sliced", SpriteDrawMode::Sliced}});
   f.Read("size", r->size);
+  f.Read("material", r->material);
   return r;
+}
+
+// "clip" names an entry of the prefab's bundle or a built-in resource ("Video/defeat_1").
+Component* MakeVideoPlayer(GameObject& object, PrefabFields& f) {
+  auto* p = object.AddComponent<VideoPlayer>();
+  if (p == nullptr) return nullptr;
+  f.Read("clip", p->clipName);
+  f.Read("isLooping", p->isLooping);
+  f.Read("playOnAwake", p->playOnAwake);
+  f.Read("material", p->material);
+  if (!p->clipName.empty()) {
+    if (!IsSafeEntryName(p->clipName)) {
+      Log::Error("VideoPlayer on " + object.name() + ": refused the clip name \"" + p->clipName + "\"");
+    } else if (f.bundle() != nullptr && f.bundle()->Contains(p->clipName)) {
+      p->SetClip(f.bundle()->LoadAsset<const VideoClip>(p->clipName));
+    } else if (auto clip = VideoClip::Load(p->clipName)) {
+      p->SetClip(std::move(clip.value()));
+    } else {
+      Log::Warning("VideoPlayer on " + object.name() + ": " + clip.error().message);
+    }
+  }
+  return p;
 }
 
 Component* MakeTextRenderer(GameObject& object, PrefabFields& f) {
@@ -214,6 +241,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register("CanvasGroup", &MakeCanvasGroup);
   ComponentRegistry::Register("Button", &MakeButton);
   ComponentRegistry::Register("SpriteRenderer", &MakeSpriteRenderer);
+  ComponentRegistry::Register("VideoPlayer", &MakeVideoPlayer);
   ComponentRegistry::Register("TextRenderer", &MakeTextRenderer);
   ComponentRegistry::Register("Camera", &MakeCamera);
   ComponentRegistry::Register("AudioSource", &MakeAudioSource);

@@ -13,18 +13,29 @@ Vec2 SpriteRenderer::drawnSize() const {
 }
 
 void SpriteRenderer::Draw(DrawContext& context) const {
-  if (sprite == nullptr || sprite->texture == nullptr || color.a <= 0) return;
-  const Sprite& s = *sprite;
+  if (color.a <= 0) return;
   const Vec2 extent = drawnSize();
   if (extent.x == 0 || extent.y == 0) return;
+  if (material == Materials::kSpritesDefault) {
+    if (sprite != nullptr && sprite->texture != nullptr)
+      DrawPicture(context, *sprite, extent, sprite->pivot, drawMode == SpriteDrawMode::Sliced);
+    return;
+  }
+  // Another material's picture covers the quad this renderer would draw its sprite on.
+  const Sprite* picture = Materials::Picture(material);
+  if (picture == nullptr || picture->texture == nullptr) return;
+  DrawPicture(context, *picture, extent, sprite != nullptr ? sprite->pivot : Vec2{0.5f, 0.5f}, false);
+}
+
+void SpriteRenderer::DrawPicture(DrawContext& context, const Sprite& s, Vec2 extent, Vec2 pivot, bool sliced) const {
   const Mat4 toWorld = transform()->localToWorld();
   if (!context.BeginItem(*this, s.texture.get(), toWorld.GetTranslation())) return;
 
   const float tw = static_cast<float>(s.texture->width());
   const float th = static_cast<float>(s.texture->height());
   // Local edges around the pivot (pivot y counts from the top edge).
-  const float left = -s.pivot.x * extent.x;
-  const float top = s.pivot.y * extent.y;
+  const float left = -pivot.x * extent.x;
+  const float top = pivot.y * extent.y;
   const float right = left + extent.x;
   const float bottom = top - extent.y;
 
@@ -34,7 +45,7 @@ void SpriteRenderer::Draw(DrawContext& context) const {
   float us[4] = {0, 0, 1, 1};
   float vs[4] = {1, 1, 0, 0};  // v runs down the picture, y up the world
   int cells = 1;
-  if (drawMode == SpriteDrawMode::Sliced && (s.border.left | s.border.right | s.border.top | s.border.bottom) != 0) {
+  if (sliced && (s.border.left | s.border.right | s.border.top | s.border.bottom) != 0) {
     cells = 3;
     const float ppu = s.pixelsPerUnit;
     // Borders shrink together when the size is smaller than both of them.

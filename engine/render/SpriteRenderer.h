@@ -1,10 +1,13 @@
 #pragma once
 // Draws a sprite at its object's transform: tinted, flipped, at its own size or stretched to a
-// size in world units (whole, or sliced so its borders keep their size).
+// size in world units (whole, or sliced so its borders keep their size); or, with another built-in
+// material than "Sprites/Default", the picture bound to that material stretched over the same quad.
 #include <memory>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Materials.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -25,11 +28,17 @@ class SpriteRenderer : public Drawable {
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   /// World size for Stretched and Sliced draws (before the transform's scale).
   Vec2 size{1, 1};
+  /// The built-in material (Materials): "Sprites/Default" draws `sprite`, "BG/VideoMaterial" the
+  /// current video frame. Stage scripts switch it.
+  std::string material{Materials::kSpritesDefault};
 
   /// Size drawn, in world units before the transform's scale.
   Vec2 drawnSize() const;
 
   void Draw(DrawContext& context) const override;
+
+ private:
+  void DrawPicture(DrawContext& context, const Sprite& s, Vec2 extent, Vec2 pivot, bool sliced) const;
 };
 
 }  // namespace engine
