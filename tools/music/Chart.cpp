@@ -1,6 +1,7 @@
 #include "tools/music/Chart.h"
 
 #include "tools/music/ContentFigures.h"
+#include "tools/music/StageEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,9 @@ nlohmann::ordered_json BuildChart(const Score& score, size_t index) {
   nlohmann::ordered_json sections = nlohmann::ordered_json::array();
   size_t next = 0;
   for (size_t bar = 0; bar < score.bars.size(); ++bar) {
+    // Event entries open the section, so its last entry is still its last note.
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (nlohmann::ordered_json& event : EventEntriesOfBar(score, bar)) entries.push_back(std::move(event));
     const double barEnd = static_cast<double>(bar + 1) * 4;
     for (; next < score.notes.size() && score.notes[next].beat < barEnd; ++next) {
       const ScoreNote& note = score.notes[next];
@@ -140,6 +143,7 @@ nlohmann::ordered_json BuildChart(const Score& score, size_t index) {
   }
   nlohmann::ordered_json song = {{"song", score.name}, {"bpm", Number(score.bpm)}, {"speed", Number(score.speed)},
                                  {"notes", std::move(sections)}};
+  if (score.eventSource == EventSource::ChartMember) song["events"] = NamedEventPairs(score);
   return {{"song", std::move(song)}};
 }
 

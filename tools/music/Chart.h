@@ -21,7 +21,8 @@ std::string CheckChartRules(const Score& score);
 std::string CheckChartFigures(const Score& score);
 
 /// The chart of the difficulty at `index` in `score.charts`: the hardest listed chart has every
-/// note, an easier one the notes whose level is at most its index.
+/// note, an easier one the notes whose level is at most its index. Every chart carries the
+/// score's event rows when they live in the chart (as entries or as its "events" member).
 nlohmann::ordered_json BuildChart(const Score& score, size_t index);
 
 /// File name of that chart: name + suffix + ".json".

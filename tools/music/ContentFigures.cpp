@@ -100,9 +100,12 @@ std::optional<SoundFigures> MeasureSound(const std::filesystem::path& instrument
 }
 
 std::optional<std::vector<ReadNote>> ReadChart(const std::filesystem::path& vantu, const std::filesystem::path& chart,
-                                               const CatalogueSong& song, const std::string& difficulty, std::string& error) {
+                                               const CatalogueSong& song, const std::string& difficulty, std::string& error,
+                                               const std::filesystem::path& events, std::vector<double>* eventMs) {
+  const std::string eventsFlag = events.empty() ? "" : " --events " + Quoted(events.string());
   const auto printed = Run(Quoted(vantu.string()) + " chart " + Quoted(chart.string()) + " --song-id " + Quoted(song.id) +
-                           " --scene " + Quoted(song.scene) + " --tag " + Quoted(song.tag) + " --difficulty " + Quoted(difficulty));
+                           " --scene " + Quoted(song.scene) + " --tag " + Quoted(song.tag) + " --difficulty " + Quoted(difficulty) +
+                           eventsFlag);
   if (!printed) {
     error = "vantu chart failed on " + chart.string();
     return std::nullopt;
@@ -114,6 +117,8 @@ std::optional<std::vector<ReadNote>> ReadChart(const std::filesystem::path& vant
       notes.push_back({note.at("Note_Reach").get<double>(), note.at("Note_Continued").get<double>(),
                        note.at("Note_Type").get<int>(), note.at("Note_Who").get<bool>()});
     std::stable_sort(notes.begin(), notes.end(), [](const ReadNote& a, const ReadNote& b) { return a.ms < b.ms; });
+    if (eventMs)
+      for (const auto& row : read.at("events")) eventMs->push_back(row.at("startTime").get<double>());
     return notes;
   } catch (const nlohmann::json::exception& e) {
     error = chart.string() + ": " + e.what();

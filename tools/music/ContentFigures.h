@@ -38,9 +38,12 @@ struct ReadNote {
 struct CatalogueSong {
   std::string id, scene, tag;
 };
-/// The notes `vantu chart` prints for a chart file; nothing and `error` set when it fails.
+/// The notes `vantu chart` prints for a chart file; nothing and `error` set when it fails. With
+/// an `events` file (the music bundle's "events" asset) and `eventMs`, the start times of the
+/// event rows the reader keeps for the song go into `eventMs`, in their order.
 std::optional<std::vector<ReadNote>> ReadChart(const std::filesystem::path& vantu, const std::filesystem::path& chart,
-                                               const CatalogueSong& song, const std::string& difficulty, std::string& error);
+                                               const CatalogueSong& song, const std::string& difficulty, std::string& error,
+                                               const std::filesystem::path& events = {}, std::vector<double>* eventMs = nullptr);
 
 struct ChartFigures {
   double playerShare = 0;     ///< player bars over all bars

@@ -128,6 +128,50 @@ std::optional<Band> ParseBand(const std::string& text) {
   return std::nullopt;
 }
 
+std::optional<EventSource> ParseEventSource(const std::string& text) {
+  if (text == "typed") return EventSource::TypedAsset;
+  if (text == "asset") return EventSource::NamedAsset;
+  if (text == "asset-sections") return EventSource::SectionAsset;
+  if (text == "chart") return EventSource::ChartMember;
+  if (text == "entries") return EventSource::ChartEntries;
+  return std::nullopt;
+}
+
+// "events": {"source": ..., "rows": [...]}; a named row is [beat, name, first, second], a typed
+// row {"beat", "type", "enemy", "hero", "mate", "asset", "end"} (all but "beat" and "type" optional).
+bool ParseEvents(const Json& source, Score& score, std::string& error) {
+  const std::string sourceName = source.at("source").get<std::string>();
+  const auto from = ParseEventSource(sourceName);
+  if (!from) {
+    error = "unknown event source \"" + sourceName + "\"";
+    return false;
+  }
+  score.eventSource = *from;
+  for (const Json& row : source.at("rows")) {
+    EventRow event;
+    if (*from == EventSource::TypedAsset) {
+      event.beat = row.at("beat").get<double>();
+      event.type = row.at("type").get<int>();
+      event.enemy = row.value("enemy", std::string());
+      event.hero = row.value("hero", std::string());
+      event.mate = row.value("mate", std::string());
+      event.asset = row.value("asset", std::string());
+      event.endBeat = row.value("end", -1.0);
+    } else {
+      if (!row.is_array() || row.size() != 4) {
+        error = "a named event row is [beat, name, first value, second value]";
+        return false;
+      }
+      event.beat = row[0].get<double>();
+      event.name = row[1].get<std::string>();
+      event.first = row[2].get<std::string>();
+      event.second = row[3].get<std::string>();
+    }
+    score.events.push_back(std::move(event));
+  }
+  return true;
+}
+
 std::optional<Score> Parse(const Json& source, std::string& error) {
   Score score;
   score.name = source.at("name").get<std::string>();
@@ -278,6 +322,7 @@ std::optional<Score> Parse(const Json& source, std::string& error) {
   }
   std::stable_sort(score.notes.begin(), score.notes.end(),
                    [](const ScoreNote& a, const ScoreNote& b) { return a.beat < b.beat; });
+  if (source.contains("events") && !ParseEvents(source.at("events"), score, error)) return std::nullopt;
   return score;
 }
 

@@ -55,6 +55,26 @@ struct Bar {
   bool crash = false;          ///< the first bar of a new part: a crash on its downbeat
 };
 
+/// Where a song's stage event rows are written, each a source the chart reader reads them from.
+enum class EventSource {
+  None,
+  TypedAsset,    ///< the music bundle's "events" asset as old-style typed rows, counted from the stage set-up
+  NamedAsset,    ///< the "events" asset as {"song": {"events": [[time, [[name, first, second]]]]}}
+  SectionAsset,  ///< the "events" asset as {"song": {"notes": [{"entries": [[time, 0, name, first, second]]}]}}
+  ChartMember,   ///< every chart's own "events" member, in the named form
+  ChartEntries,  ///< entries [time, 0, name, first, second] inside the chart's sections
+};
+
+/// One stage event row, placed on the song's beat grid. A named row uses `name`, `first` and
+/// `second`; a typed row its `type`, the three controller names and `asset`.
+struct EventRow {
+  double beat = 0;  ///< beats from the start of the music
+  std::string name, first, second;
+  int type = 0;
+  std::string enemy, hero, mate, asset;
+  double endBeat = -1;  ///< a typed row's end, when it has one
+};
+
 /// General MIDI programs of the band and the two voices (the drum kit is bank 128).
 struct Instruments {
   int kit = 0, bass = 33, keys = 4, arp = 8, pad = 89, opponent = 80, player = 81;
@@ -77,6 +97,8 @@ struct Score {
   bool duet = false;                ///< the player doubles the opponent (no answering rule)
   bool practice = false;            ///< the tutorial: its chart is held to the writing rules only
   ChartLayout layout = ChartLayout::Plain;
+  EventSource eventSource = EventSource::None;
+  std::vector<EventRow> events;     ///< in the order they are written, each at or after the one before
 
   /// Length of one beat in ms.
   double BeatMs() const { return 60000.0 / bpm; }

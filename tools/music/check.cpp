@@ -7,6 +7,7 @@
 #include "tools/music/ContentFigures.h"
 #include "tools/music/Score.h"
 #include "tools/music/SongSynth.h"
+#include "tools/music/StageEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ struct Row {
   ChartFigures fullest;
   std::map<std::string, ChartFigures> byDifficulty;  // "easy", "normal", "hard"
   std::string sync = "-";
+  std::string events = "-";  // the rows the reader keeps for the song, and whether they sit where the score puts them
 };
 
 double Nearest(const std::vector<double>& sorted, double ms) {
@@ -56,6 +58,14 @@ std::string CheckSync(const Score& score, const std::vector<ReadNote>& chart) {
   return std::to_string(off) + " off";
 }
 
+/// The event rows the reader kept against the score's: "12 ok" when each sits at its time.
+std::string CheckEvents(const Score& score, const std::vector<double>& readMs) {
+  if (score.events.empty() && readMs.empty()) return "-";
+  size_t off = readMs.size() == score.events.size() ? 0 : std::max(readMs.size(), score.events.size());
+  for (size_t i = 0; off == 0 && i < readMs.size(); ++i) off += std::fabs(readMs[i] - EventRowMs(score, score.events[i])) > 0.5;
+  return std::to_string(readMs.size()) + (off == 0 ? " ok" : " (" + std::to_string(off) + " off)");
+}
+
 std::string Figure(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -63,14 +73,14 @@ std::string Figure(double value, int decimals) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("%-11s %7s %7s %7s %7s %6s | %6s %6s %6s %6s %6s %6s %9s %6s\n", "song", "LUFS", "peak", "voc-ins", "speaker",
-              "len s", "player", "gap s", "answer", "easy", "normal", "hard", "holds", "sync");
+  std::printf("%-11s %7s %7s %7s %7s %6s | %6s %6s %6s %6s %6s %6s %9s %6s %9s\n", "song", "LUFS", "peak", "voc-ins", "speaker",
+              "len s", "player", "gap s", "answer", "easy", "normal", "hard", "holds", "sync", "events");
   for (const Row& row : rows) {
     std::printf("%-11s %7s %7s %7s %7s %6s |", row.name.c_str(), Figure(row.sound.lufs, 2).c_str(),
                 Figure(row.sound.peakDb, 2).c_str(), row.sound.voiceOverBand == 0 ? "-" : Figure(row.sound.voiceOverBand, 2).c_str(),
                 Figure(row.sound.speakerLoss, 2).c_str(), Figure(row.sound.seconds, 1).c_str());
     if (!row.charted) {
-      std::printf(" %6s %6s %6s %6s %6s %6s %9s %6s\n", "-", "-", "-", "-", "-", "-", "-", row.sync.c_str());
+      std::printf(" %6s %6s %6s %6s %6s %6s %9s %6s %9s\n", "-", "-", "-", "-", "-", "-", "-", row.sync.c_str(), row.events.c_str());
       continue;
     }
     const auto nps = [&](const char* level) {
@@ -78,9 +88,9 @@ void PrintTable(const std::vector<Row>& rows) {
       return found == row.byDifficulty.end() ? std::string("-") : Figure(found->second.notesPerSecond, 2);
     };
     const std::string holds = std::to_string(row.fullest.holds) + "x" + Figure(row.fullest.shortestHoldBeats, 2) + "b";
-    std::printf(" %5.0f%% %6s %5.0f%% %6s %6s %6s %9s %6s\n", 100 * row.fullest.playerShare, Figure(row.fullest.longestGapS, 1).c_str(),
+    std::printf(" %5.0f%% %6s %5.0f%% %6s %6s %6s %9s %6s %9s\n", 100 * row.fullest.playerShare, Figure(row.fullest.longestGapS, 1).c_str(),
                 100 * row.fullest.answering, nps("easy").c_str(), nps("normal").c_str(), nps("hard").c_str(), holds.c_str(),
-                row.sync.c_str());
+                row.sync.c_str(), row.events.c_str());
   }
 }
 
@@ -168,7 +178,9 @@ int main(int argc, char** argv) {
           fs::copy_file(chart, chart.string() + ".json", fs::copy_options::overwrite_existing);
           chart += ".json";
         }
-        const auto notes = ReadChart(vantu, chart, song, level, error);
+        const fs::path events = fs::exists(folder / "events") ? folder / "events" : fs::path();
+        std::vector<double> eventMs;
+        const auto notes = ReadChart(vantu, chart, song, level, error, events, &eventMs);
         if (!notes) {
           Miss(row.name, error);
           continue;
@@ -179,6 +191,8 @@ int main(int argc, char** argv) {
           row.fullest = figures;
           row.sync = CheckSync(*score, *notes);
           if (row.sync != "ok") Miss(row.name, "charts and the music disagree: " + row.sync);
+          row.events = CheckEvents(*score, eventMs);
+          if (row.events.find("off") != std::string::npos) Miss(row.name, "event rows read back " + row.events);
         }
         if (!score->practice)
           for (const std::string& miss : ChartMisses(figures, level, score->bpm, score->duet, oneChart)) Miss(row.name, miss);

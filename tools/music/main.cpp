@@ -11,16 +11,19 @@
 #include "tools/music/Score.h"
 #include "tools/music/SongList.h"
 #include "tools/music/SongSynth.h"
+#include "tools/music/StageEvents.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -97,13 +100,30 @@ std::string AddEffectJobs(const fs::path& assets, const fs::path& out, std::vect
 /// Where the content server keeps the stage and music bundles of the current content version.
 const char* const kBundleFolder = "VantuS/Vantu2/V1.0.8";
 
-/// The scene of every catalogue song, by song name.
-std::map<std::string, std::string> ScenesOf(const fs::path& assets, std::string& error) {
-  std::map<std::string, std::string> scenes;
+/// Where the catalogue puts a song: its id, scene and opponent.
+struct Placement {
+  std::string id, scene, player2;
+};
+
+/// The placement of every catalogue song, by song name.
+std::map<std::string, Placement> PlacementsOf(const fs::path& assets, std::string& error) {
+  std::map<std::string, Placement> placements;
   const auto catalogue = tools::ReadJsonFile(assets / "catalogue.json", error);
-  if (!catalogue) return scenes;
-  for (const auto& entry : *catalogue) scenes[entry.at("song").get<std::string>()] = entry.at("scene").get<std::string>();
-  return scenes;
+  if (!catalogue) return placements;
+  for (const auto& entry : *catalogue)
+    placements[entry.at("song").get<std::string>()] = {entry.at("id").get<std::string>(), entry.at("scene").get<std::string>(),
+                                                       entry.at("player2").get<std::string>()};
+  return placements;
+}
+
+/// The controllers of the song's stage prefab (assets/prefabs/stages/<scene>_<player2>.json),
+/// under the names the stage registers them by: songs from 1085 on cut seven trailing
+/// characters, older songs fourteen.
+std::optional<tools::music::StageCast> CastOf(const fs::path& assets, const Placement& placement, std::string& error) {
+  const fs::path prefab = assets.parent_path() / "prefabs/stages" / (placement.scene + "_" + placement.player2 + ".json");
+  const auto json = tools::ReadJsonFile(prefab, error);
+  if (!json) return std::nullopt;
+  return tools::music::CastOfStage(*json, std::atoi(placement.id.c_str()) >= 1085 ? 7 : 14);
 }
 
 /// A song of the content server: its charts (named as the game asks for them) and both tracks
@@ -117,6 +137,7 @@ Job BundleJob(std::shared_ptr<const Score> score, fs::path file) {
     std::vector<tools::PackedAsset> assets;
     for (size_t i = 0; i < score->charts.size(); ++i)
       assets.push_back({score->name + score->charts[i], "text", tools::music::BuildChart(*score, i).dump(-1) + "\n"});
+    if (const auto events = tools::music::EventsAsset(*score)) assets.push_back({"events", "text", events->dump(-1) + "\n"});
     assets.push_back({"Instrumental.ogg", "audio",
                       tools::EncodeOgg(tracks->instrumental, {2, 48000, kQuality, SerialFor(bundle + "/Instrumental.ogg")})});
     assets.push_back({"Vocals.ogg", "audio", tools::EncodeOgg(tracks->vocals, {1, 48000, kQuality, SerialFor(bundle + "/Vocals.ogg")})});
@@ -126,8 +147,8 @@ Job BundleJob(std::shared_ptr<const Score> score, fs::path file) {
   };
 }
 
-std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::path& content,
-                         const std::map<std::string, std::string>& scenes, std::vector<Job>& jobs) {
+std::string AddScoreJobs(const fs::path& assets, const fs::path& source, const fs::path& out, const fs::path& content,
+                         const std::map<std::string, Placement>& placements, std::vector<Job>& jobs) {
   std::string error;
   const auto json = tools::ReadJsonFile(source, error);
   if (!json) return error;
@@ -136,6 +157,14 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::
   auto score = std::make_shared<const Score>(std::move(*parsed));
   if (error = tools::music::CheckChartRules(*score); !error.empty()) return source.filename().string() + ": " + error;
   if (error = tools::music::CheckChartFigures(*score); !error.empty()) return source.filename().string() + ": " + error;
+  const auto placement = placements.find(score->name);
+  const bool bundled = placement != placements.end() && placement->second.scene != "scene1";
+  if (!score->events.empty()) {
+    if (!bundled) return source.filename().string() + ": event rows are read from a music bundle, and the song is built in";
+    const auto cast = CastOf(assets, placement->second, error);
+    if (!cast) return source.filename().string() + ": " + error;
+    if (error = tools::music::CheckEventRules(*score, *cast); !error.empty()) return source.filename().string() + ": " + error;
+  }
 
   if (score->mixed) {
     const fs::path path = out / (score->output + ".ogg");
@@ -147,8 +176,8 @@ std::string AddScoreJobs(const fs::path& source, const fs::path& out, const fs::
     });
     return {};
   }
-  if (const auto scene = scenes.find(score->name); scene != scenes.end() && scene->second != "scene1") {
-    jobs.push_back(BundleJob(score, content / kBundleFolder / (scene->second + "_" + score->name + "_music")));
+  if (bundled) {
+    jobs.push_back(BundleJob(score, content / kBundleFolder / (placement->second.scene + "_" + score->name + "_music")));
     return {};
   }
   const fs::path folder = out / score->output;
@@ -197,11 +226,11 @@ int main(int argc, char** argv) {
       scores.push_back(entry.path());
   }
   std::sort(scores.begin(), scores.end());
-  std::string sceneError;
-  const auto scenes = ScenesOf(assets, sceneError);
-  if (!sceneError.empty()) return Fail(sceneError);
+  std::string placementError;
+  const auto placements = PlacementsOf(assets, placementError);
+  if (!placementError.empty()) return Fail(placementError);
   for (const fs::path& score : scores)
-    if (std::string error = AddScoreJobs(score, out, content, scenes, jobs); !error.empty()) return Fail(error);
+    if (std::string error = AddScoreJobs(assets, score, out, content, placements, jobs); !error.empty()) return Fail(error);
   const std::vector<std::string> errors = RunAll(jobs);
   for (const std::string& error : errors) std::fprintf(stderr, "vantu_music: %s\n", error.c_str());
   return errors.empty() ? 0 : 1;

@@ -1,0 +1,109 @@
+// Event rows of a score: refused when they break a writing rule, and written where the chart
+// reader looks for them, so the packed songs read back with every row at its music moment.
+#include "game/content/ChartReader.h"
+#include "tools/bundles/BundlePacker.h"
+#include "tools/common/Files.h"
+#include "tools/music/Chart.h"
+#include "tools/music/Score.h"
+#include "tools/music/StageEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace tools::music {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path kSongs = fs::path(VANTU_SOURCE_DIR) / "assets/songs";
+
+// Eight bars at 120 BPM (a beat 500 ms): the opponent sings bars 0-1 and 4-5, the player 2-3
+// and 6-7; bar 4's phrase only starts in its second bar, so bar 4 is empty.
+Json ScoreWithEvents(const std::string& source, const Json& rows) {
+  Json score = Json::parse(R"({"name": "sample", "bpm": 120, "key": 57, "charts": ["-easy", "", "-hard"],
+    "phrases": {"call": {"bars": 2, "notes": "0/0/0 1/1/1"}, "late": {"bars": 2, "notes": "4/0/0 5/1/1"},
+                "reply": {"bars": 2, "notes": "0/2/0 1/3/1"}},
+    "form": [{"side": "opponent", "phrase": "call"}, {"side": "player", "phrase": "reply"},
+             {"side": "opponent", "phrase": "late"}, {"side": "player", "phrase": "reply"}]})");
+  score["events"] = {{"source", source}, {"rows", rows}};
+  return score;
+}
+
+const StageCast kCast{{"rival", "rivalShade"}, {"hero", "heroShade"}};
+
+std::string Problem(const Json& source) {
+  std::string error;
+  const auto score = ParseScore(source, error);
+  if (!score) return error;
+  return CheckEventRules(*score, kCast);
+}
+
+TEST(EventRules, SoundRowsOfEverySourcePass) {
+  const Json named = Json::parse(R"([[0, "Lyrics", "la la", "rival"], [8, "flash", "", ""], [8, "HUD Fade", "1", ""],
+                                      [20, "Add Camera Zoom", "0.03", ""], [24, "Change Character", "1", "rivalShade"]])");
+  for (const char* source : {"asset", "asset-sections", "chart", "entries"}) EXPECT_EQ(Problem(ScoreWithEvents(source, named)), "") << source;
+  const Json typed = Json::parse(R"([{"beat": 0, "type": 3, "enemy": "rival"}, {"beat": 8, "type": 1, "enemy": "rivalShade", "hero": "heroShade"},
+                                      {"beat": 12, "type": 4}])");
+  EXPECT_EQ(Problem(ScoreWithEvents("typed", typed)), "");
+}
+
+TEST(EventRules, EachBrokenRuleIsReported) {
+  struct Case {
+    const char* what;
+    std::string source;
+    Json rows;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"unknown source", "bundle", Json::array(), "unknown event source"},
+      {"unknown name", "asset", Json::parse(R"([[0, "Zoom Everything", "", ""]])"), "not an event the stage knows"},
+      {"name with the wrong case", "asset", Json::parse(R"([[0, "screen shake", "", ""]])"), "not an event the stage knows"},
+      {"value the name does not handle", "asset", Json::parse(R"([[0, "HUD Fade", "2", ""]])"), "does not handle \"2\""},
+      {"lyric colour that is no colour", "asset", Json::parse(R"([[0, "Lyrics", "la", "purple"]])"), "six hex digits"},
+      {"seconds that are no number", "asset", Json::parse(R"([[0, "Black flash", "soon", ""]])"), "number of seconds"},
+      {"controller the stage lacks", "asset", Json::parse(R"([[0, "Change Character", "Hero", "ghost"]])"), "no player controller"},
+      {"row off the grid", "asset", Json::parse(R"([[0.3, "flash", "", ""]])"), "off the quarter-beat grid"},
+      {"row past the song", "asset", Json::parse(R"([[32, "flash", "", ""]])"), "outside the song"},
+      {"rows out of order", "asset", Json::parse(R"([[8, "flash", "", ""], [4, "flash", "", ""]])"), "before the row above"},
+      {"entry in the empty bar at a multiple of four", "entries", Json::parse(R"([[16, "flash", "", ""]])"),
+       "empty bar the bar camera needs"},
+      {"typed row of no type", "typed", Json::parse(R"([{"beat": 0, "type": 5}])"), "no effect of type 5"},
+      {"type 3 without an opponent", "typed", Json::parse(R"([{"beat": 0, "type": 3}])"), "names no opponent controller"},
+      {"type 1 with an unknown opponent", "typed", Json::parse(R"([{"beat": 0, "type": 1, "enemy": "hero"}])"),
+       "no opponent controller of the stage: \"hero\""},
+      {"type 1 with an unknown player", "typed", Json::parse(R"([{"beat": 0, "type": 1, "enemy": "rival", "hero": "rival"}])"),
+       "no player controller"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = Problem(ScoreWithEvents(c.source, c.rows));
+    EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
+  }
+  // The bar rule is the chart's: the same row in the events asset is fine.
+  EXPECT_EQ(Problem(ScoreWithEvents("asset", Json::parse(R"([[16, "flash", "", ""]])"))), "");
+}
+
+TEST(EventRules, TheStageCastIsItsControllersLessTheTrailingCharacters) {
+  const Json prefab = Json::parse(R"({"name": "stage", "children": [
+      {"name": "ot", "components": [{"type": "RivalFSM", "OtherEnemys": ["rivalShade_assets_sprite", "rival_assets_sprite"]}]},
+      {"name": "hero", "components": [{"type": "Animator"}, {"type": "PlayerFSM", "SelfContro": ["hero_assets_sprite"]}]}]})");
+  const StageCast cast = CastOfStage(prefab, 14);
+  EXPECT_EQ(cast.opponent, (std::vector<std::string>{"rivalShade", "rival"}));
+  EXPECT_EQ(cast.player, std::vector<std::string>{"hero"});
+}
+
+TEST(EventWriting, EntriesOpenTheirSectionSoItsLastEntryStaysANote) {
+  std::string error;
+  const auto score = ParseScore(ScoreWithEvents("entries", Json::parse(R"([[1, "Lyrics", "la", "rival"]])")), error);
+  ASSERT_TRUE(score) << error;
+  const Json entries = BuildChart(*score, 2)["song"]["notes"][0]["entries"];
+  EXPECT_EQ(entries, Json::parse(R"([[500, 0, "Lyrics", "la", "rival"], [0, 0, 0], [500, 1, 0]])"));
+}
+
+}  // namespace
+}  // namespace tools::music
