@@ -105,5 +105,75 @@ TEST(EventWriting, EntriesOpenTheirSectionSoItsLastEntryStaysANote) {
   EXPECT_EQ(entries, Json::parse(R"([[500, 0, "Lyrics", "la", "rival"], [0, 0, 0], [500, 1, 0]])"));
 }
 
+// What a row reads back as: start ms, type, the three names or the event name and two values.
+using ReadRow = std::tuple<float, int, std::string, std::string, std::string, std::string>;
+
+std::vector<ReadRow> Expected(const Score& score) {
+  std::vector<ReadRow> rows;
+  for (const EventRow& row : score.events) {
+    // Old-style rows count from the stage set-up, 4 s before the music.
+    if (score.eventSource == EventSource::TypedAsset)
+      rows.emplace_back(static_cast<float>(score.BeatToMs(row.beat) + 4000), row.type, "", row.enemy, row.hero, row.mate);
+    else
+      rows.emplace_back(static_cast<float>(score.BeatToMs(row.beat)), 0, row.name, row.first, row.second, "");
+  }
+  return rows;
+}
+
+TEST(PackedEvents, EverySongsRowsReadBackThroughTheChartReaderAtTheirMusicMoments) {
+  std::string error;
+  const auto catalogue = tools::ReadJsonFile(kSongs / "catalogue.json", error);
+  ASSERT_TRUE(catalogue) << error;
+  const fs::path scratch = fs::path(testing::TempDir()) / ("packed_events_" + std::to_string(::getpid()));
+  for (const char* name : {"switchback", "skyline", "overdrive", "afterglow", "orbit"}) {
+    SCOPED_TRACE(name);
+    const auto source = tools::ReadJsonFile(kSongs / (std::string(name) + ".json"), error);
+    ASSERT_TRUE(source) << error;
+    const auto score = ParseScore(*source, error);
+    ASSERT_TRUE(score) << error;
+    ASSERT_FALSE(score->events.empty());
+    const auto entry = std::find_if(catalogue->begin(), catalogue->end(), [&](const auto& e) { return e["song"] == name; });
+    ASSERT_NE(entry, catalogue->end());
+    const std::string bundle = (*entry)["scene"].get<std::string>() + "_" + name + "_music";
+    const fs::path folder = scratch / bundle;
+    ASSERT_EQ(tools::UnpackBundle(fs::path(VANTU_CONTENT_TREE) / "VantuS/Vantu2/V1.0.8" / bundle, folder), "");
+    const game::MusicBundleSource files{[&](std::string_view asset) { return tools::ReadFile(folder / asset); },
+                                        [&](std::string_view asset) { return fs::exists(folder / asset); }};
+
+    for (size_t index = 0; index < score->charts.size(); ++index) {
+      const std::string suffix = score->charts[index];
+      SCOPED_TRACE(name + suffix);
+      game::SongData song;
+      song.SongID = (*entry)["id"].get<std::string>();
+      song.SongScene = (*entry)["scene"].get<std::string>();
+      song.tag = (*entry)["tag"].get<std::string>();
+      song.SongName = name;
+      song.Difficulty = suffix;
+      song.SongJsonName = name + suffix;
+      const auto text = tools::ReadFile(folder / (name + suffix));
+      ASSERT_TRUE(text);
+      const auto read = game::ReadChart(song, *text, {files});
+      ASSERT_TRUE(read) << read.error().Message();
+
+      // The first list registered for the song is the one the stage plays.
+      const auto list = std::find_if(read->events.begin(), read->events.end(), [&](const auto& l) { return l.first == song.SongID; });
+      ASSERT_NE(list, read->events.end());
+      std::vector<ReadRow> rows;
+      for (const game::SongData& row : list->second)
+        rows.emplace_back(row.startTime, row.eventtype, row.assetsName, score->eventSource == EventSource::TypedAsset ? row.PlayerEnemy : row.thingname,
+                          score->eventSource == EventSource::TypedAsset ? row.PlayerHero : row.targetname,
+                          score->eventSource == EventSource::TypedAsset ? row.PlayerMate : "");
+      EXPECT_EQ(rows, Expected(*score));
+
+      // The rows leave the notes as the score sings them.
+      const int maxLevel = index + 1 == score->charts.size() ? 2 : static_cast<int>(index);
+      size_t sung = 0;
+      for (const ScoreNote& note : score->notes) sung += note.level <= maxLevel;
+      EXPECT_EQ(read->chart->SongDic.size(), sung);
+    }
+  }
+  fs::remove_all(scratch);
+}
+
 }  // namespace
 }  // namespace tools::music
