@@ -103,6 +103,15 @@ const std::map<std::string, ValueRule>& NamedRules() {
       {"Pulse Lights", FirstOf({"4", "0"})},
       {"Victory Darkness", FirstOf({"on", "off", ""})},
       {"BlackMaskScene", NoValues},
+      // "0" "0" plays the stage's first story clip, "1" "0" its second; "1" as the second value
+      // puts the video away. The stage must carry the video's mask and quad.
+      {"StartVideo",
+       [](const std::string& first, const std::string& second, const StageCast& cast) -> std::string {
+         if (!OneOf(first, {"0", "1"}) || !OneOf(second, {"0", "1"})) return "takes \"0\" or \"1\" for each value";
+         for (const char* child : {"VideoMask", "Quad"})
+           if (!Named(cast.children, child)) return std::string("needs the stage child \"") + child + "\"";
+         return "";
+       }},
   };
   return rules;
 }
@@ -160,7 +169,10 @@ StageCast CastOfStage(const nlohmann::ordered_json& prefab, size_t cut) {
       if (component.value("type", "") == "RivalFSM") add(component.value("OtherEnemys", Json::array()), cast.opponent);
       if (component.value("type", "") == "PlayerFSM") add(component.value("SelfContro", Json::array()), cast.player);
     }
-    for (const Json& child : object.value("children", Json::array())) walk(child);
+    for (const Json& child : object.value("children", Json::array())) {
+      cast.children.push_back(child.value("name", ""));
+      walk(child);
+    }
   };
   walk(prefab);
   return cast;

@@ -12,14 +12,17 @@
 
 namespace tools::music {
 
-/// The controllers a song's stage registers, under the names the rows give them.
+/// The controllers a song's stage registers, under the names the rows give them, and the names
+/// of its children.
 struct StageCast {
   std::vector<std::string> opponent;  ///< e.g. "rival", "rivalShade"
   std::vector<std::string> player;    ///< e.g. "hero", "heroShade"
+  std::vector<std::string> children;  ///< every object below the stage root, e.g. "Mask", "VideoMask"
 };
 
 /// What a stage prefab registers: its opponent's "OtherEnemys" and its player's "SelfContro",
-/// each name less its last `cut` characters (the stage's trailing-character rule).
+/// each name less its last `cut` characters (the stage's trailing-character rule), and the names
+/// of its children at every depth.
 StageCast CastOfStage(const nlohmann::ordered_json& prefab, size_t cut);
 
 /// Checks every event row of the score: on the beat grid inside the song, in time order, a

@@ -35,18 +35,19 @@ Json ScoreWithEvents(const std::string& source, const Json& rows) {
   return score;
 }
 
-const StageCast kCast{{"rival", "rivalShade"}, {"hero", "heroShade"}};
+const StageCast kCast{{"rival", "rivalShade"}, {"hero", "heroShade"}, {"Mask", "VideoMask", "Quad"}};
 
-std::string Problem(const Json& source) {
+std::string Problem(const Json& source, const StageCast& cast = kCast) {
   std::string error;
   const auto score = ParseScore(source, error);
   if (!score) return error;
-  return CheckEventRules(*score, kCast);
+  return CheckEventRules(*score, cast);
 }
 
 TEST(EventRules, SoundRowsOfEverySourcePass) {
   const Json named = Json::parse(R"([[0, "Lyrics", "la la", "rival"], [8, "flash", "", ""], [8, "HUD Fade", "1", ""],
-                                      [20, "Add Camera Zoom", "0.03", ""], [24, "Change Character", "1", "rivalShade"]])");
+                                      [20, "Add Camera Zoom", "0.03", ""], [24, "Change Character", "1", "rivalShade"],
+                                      [24, "StartVideo", "1", "0"], [28, "StartVideo", "1", "1"]])");
   for (const char* source : {"asset", "asset-sections", "chart", "entries"}) EXPECT_EQ(Problem(ScoreWithEvents(source, named)), "") << source;
   const Json typed = Json::parse(R"([{"beat": 0, "type": 3, "enemy": "rival"}, {"beat": 8, "type": 1, "enemy": "rivalShade", "hero": "heroShade"},
                                       {"beat": 12, "type": 4}])");
@@ -68,6 +69,7 @@ TEST(EventRules, EachBrokenRuleIsReported) {
       {"lyric colour that is no colour", "asset", Json::parse(R"([[0, "Lyrics", "la", "purple"]])"), "six hex digits"},
       {"seconds that are no number", "asset", Json::parse(R"([[0, "Black flash", "soon", ""]])"), "number of seconds"},
       {"controller the stage lacks", "asset", Json::parse(R"([[0, "Change Character", "Hero", "ghost"]])"), "no player controller"},
+      {"video with a value it does not handle", "asset", Json::parse(R"([[0, "StartVideo", "2", "0"]])"), "\"0\" or \"1\""},
       {"row off the grid", "asset", Json::parse(R"([[0.3, "flash", "", ""]])"), "off the quarter-beat grid"},
       {"row past the song", "asset", Json::parse(R"([[32, "flash", "", ""]])"), "outside the song"},
       {"rows out of order", "asset", Json::parse(R"([[8, "flash", "", ""], [4, "flash", "", ""]])"), "before the row above"},
@@ -84,6 +86,9 @@ TEST(EventRules, EachBrokenRuleIsReported) {
     const std::string problem = Problem(ScoreWithEvents(c.source, c.rows));
     EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
   }
+  const StageCast noQuad{{"rival"}, {"hero"}, {"Mask", "VideoMask"}};
+  EXPECT_NE(Problem(ScoreWithEvents("asset", Json::parse(R"([[0, "StartVideo", "0", "0"]])")), noQuad).find("needs the stage child \"Quad\""),
+            std::string::npos);
   // The bar rule is the chart's: the same row in the events asset is fine.
   EXPECT_EQ(Problem(ScoreWithEvents("asset", Json::parse(R"([[16, "flash", "", ""]])"))), "");
 }
@@ -95,6 +100,7 @@ TEST(EventRules, TheStageCastIsItsControllersLessTheTrailingCharacters) {
   const StageCast cast = CastOfStage(prefab, 14);
   EXPECT_EQ(cast.opponent, (std::vector<std::string>{"rivalShade", "rival"}));
   EXPECT_EQ(cast.player, std::vector<std::string>{"hero"});
+  EXPECT_EQ(cast.children, (std::vector<std::string>{"ot", "hero"}));
 }
 
 TEST(EventWriting, EntriesOpenTheirSectionSoItsLastEntryStaysANote) {
