@@ -75,12 +75,6 @@ Result<bool> MemoryDemuxer::Read(AVPacket* packet) {
   }
 }
 
-Result<void> MemoryDemuxer::Rewind() {
-  if (int rc = av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD); rc < 0)
-    return Error{"cannot go back to the start (" + AvErrorText(rc) + ")"};
-  return {};
-}
-
 const AVCodecParameters& MemoryDemuxer::parameters() const { return *format_->streams[stream_]->codecpar; }
 
 int MemoryDemuxer::ReadBytes(void* self, std::uint8_t* buffer, int size) {

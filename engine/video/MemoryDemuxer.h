@@ -26,8 +26,6 @@ class MemoryDemuxer {
   /// Reads the next packet of the video stream into `packet` (unref'd first); false at the end,
   /// an error for a damaged file.
   Result<bool> Read(AVPacket* packet);
-  /// Back to the start.
-  Result<void> Rewind();
 
   const AVCodecParameters& parameters() const;
   /// The stream's time base as seconds per tick, and its frame rate (0 when it declares none).

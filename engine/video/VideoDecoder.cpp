@@ -1,5 +1,7 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -11,18 +13,21 @@ extern "C" {
 
 namespace engine {
 
+// The clip's packets are read out of the file once, when the decoder opens, so the frames that
+// follow only decode.
 struct VideoDecoder::State {
-  std::unique_ptr<MemoryDemuxer> demuxer;
+  std::vector<AVPacket*> packets;
+  std::size_t nextPacket = 0;
+  double secondsPerTick = 0;
   AVCodecContext* codec = nullptr;
-  AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* scaler = nullptr;
-  bool drained = false;  // the demuxer is at its end and the decoder has been told
+  bool drained = false;  // every packet was sent and the decoder has been told
 
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
-    av_packet_free(&packet);
+    for (AVPacket*& packet : packets) av_packet_free(&packet);
     avcodec_free_context(&codec);
   }
 };
@@ -37,14 +42,23 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(std::shared_ptr<const V
   State& s = *d->state_;
   auto demuxer = MemoryDemuxer::Open(clip->bytes());
   if (!demuxer) return Error{"Video clip " + name + ": " + demuxer.error().message};
-  s.demuxer = std::move(demuxer.value());
+  s.secondsPerTick = demuxer.value()->secondsPerTick();
+  for (;;) {
+    AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr) return Error{"out of memory"};
+    s.packets.push_back(packet);
+    auto more = demuxer.value()->Read(packet);
+    if (!more) return Error{"Video clip " + name + ": " + more.error().message};
+    if (!more.value()) break;
+  }
+  av_packet_free(&s.packets.back());  // the one the end was read into
+  s.packets.pop_back();
   const AVCodec* vp8 = avcodec_find_decoder(AV_CODEC_ID_VP8);
   if (vp8 == nullptr) return Error{"Video clip " + name + ": no VP8 decoder"};
   s.codec = avcodec_alloc_context3(vp8);
-  s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
-  if (s.codec == nullptr || s.packet == nullptr || s.frame == nullptr) return Error{"out of memory"};
-  if (avcodec_parameters_to_context(s.codec, &s.demuxer->parameters()) < 0)
+  if (s.codec == nullptr || s.frame == nullptr) return Error{"out of memory"};
+  if (avcodec_parameters_to_context(s.codec, &demuxer.value()->parameters()) < 0)
     return Error{"Video clip " + name + ": bad codec parameters"};
   s.codec->thread_count = 1;
   if (int rc = avcodec_open2(s.codec, vp8, nullptr); rc < 0)
@@ -61,15 +75,14 @@ Result<std::optional<double>> VideoDecoder::Next() {
       if (s.frame->width != clip_->width() || s.frame->height != clip_->height())
         return Error{"Video clip " + clip_->name() + ": a frame changes size"};
       const std::int64_t pts = s.frame->best_effort_timestamp != AV_NOPTS_VALUE ? s.frame->best_effort_timestamp : 0;
-      return std::optional<double>(static_cast<double>(pts) * s.demuxer->secondsPerTick());
+      return std::optional<double>(static_cast<double>(pts) * s.secondsPerTick);
     }
     if (got == AVERROR_EOF) return std::optional<double>();
     if (got != AVERROR(EAGAIN)) return Error{"Video clip " + clip_->name() + ": " + AvErrorText(got)};
     if (s.drained) return std::optional<double>();
-    auto more = s.demuxer->Read(s.packet);
-    if (!more) return Error{"Video clip " + clip_->name() + ": " + more.error().message};
-    const int sent = avcodec_send_packet(s.codec, more.value() ? s.packet : nullptr);
-    if (!more.value()) s.drained = true;
+    const bool more = s.nextPacket < s.packets.size();
+    const int sent = avcodec_send_packet(s.codec, more ? s.packets[s.nextPacket++] : nullptr);
+    if (!more) s.drained = true;
     if (sent < 0 && sent != AVERROR_EOF) return Error{"Video clip " + clip_->name() + ": " + AvErrorText(sent)};
   }
 }
@@ -87,7 +100,7 @@ void VideoDecoder::Convert(std::uint8_t* rgba, int pitch) {
 
 Result<void> VideoDecoder::Rewind() {
   State& s = *state_;
-  if (auto back = s.demuxer->Rewind(); !back) return Error{"Video clip " + clip_->name() + ": " + back.error().message};
+  s.nextPacket = 0;
   avcodec_flush_buffers(s.codec);
   s.drained = false;
   return {};

@@ -1,6 +1,7 @@
 #pragma once
-// Decodes one clip's frames in order, into RGBA pixels of the clip's size. Its buffers (packet,
-// frame, scaler) are made once and reused, so decoding frame after frame allocates nothing of ours.
+// Decodes one clip's frames in order, into RGBA pixels of the clip's size. The clip's packets are
+// read out of the file when it opens, and its buffers (frame, scaler) are made once and reused, so
+// decoding frame after frame allocates nothing of ours.
 #include <memory>
 #include <optional>
 
