@@ -20,6 +20,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/video/VideoClip.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void LoadBundle(const std::filesystem::path& file) {
       case engine::AssetKind::Sprite: bundle->LoadAsset<engine::Sprite>(name); break;
       case engine::AssetKind::SpriteSheet: bundle->LoadAsset<engine::SpriteSheet>(name); break;
       case engine::AssetKind::Prefab: Build(bundle->LoadAsset<engine::Prefab>(name)); break;
+      case engine::AssetKind::Video: bundle->LoadAsset<const engine::VideoClip>(name); break;
       default: bundle->LoadText(name); break;
     }
   }
