@@ -38,6 +38,11 @@ enum class SongTrait : std::uint8_t {
   TagEvents,           ///< named events from the "events" asset of the series
   BundleEvents,        ///< story or named events from the music bundle's "events" asset
   ChartEntryEvents,    ///< event entries inside the chart's sections
+  ZoomCuesHoldZoom,    ///< "Add Camera Zoom" cues always give the small held zoom, whatever they carry
+  ZoomSetCuesZoom,     ///< "Set Cam Zoom" cues zoom the camera instead of darkening the stage
+  LightOnFirstLayer,   ///< "Light" cues flash the stage's first colour layer
+  MaskStaysOnStageCue, ///< an old-style stage cue fades the stage's mask in and leaves it
+  PartnerEntersOnCue,  ///< the partner's "anim1" / "anim2" cues also bring it on stage / to its place
   // Camera and characters
   NoSideCamera,        ///< the camera does not follow the singing side
   CameraFollowsSinger, ///< two players: the camera follows whichever sings

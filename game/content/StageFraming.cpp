@@ -18,7 +18,7 @@ struct FramingPatch {
   std::optional<float> otherX = {}, selfX = {}, belongSelfX = {}, zoomPulseDepth = {}, opponentLocalY = {},
                        heroScale = {};
   bool followsByHeight = false, selfXNeedsSideX = false;
-  std::optional<engine::Vec3> stageLocal = {}, partnerWorld = {}, heroLocal = {};
+  std::optional<engine::Vec3> stageLocal = {}, partnerWorld = {}, heroLocal = {}, partnerCueLocal = {};
 };
 
 struct FramingRow {
@@ -64,6 +64,7 @@ const FramingRow kRows[] = {
     {1113, 1113, "", {.cameraStartLocalX = 4}},
     {1122, kLastId, "", {.cameraY = -2.7f, .stageLocal = kOrigin}},
     {1145, 1145, "", {.heroScale = 0.8f, .heroLocal = engine::Vec3{0, -4.7f, 0}}},
+    {1161, 1161, "", {.partnerCueLocal = engine::Vec3{-1.55f, -0.55f, 0}}},
     {1176, 1176, "", {.fieldOfView = 100}},
     {1180, 1183, "", {.zoomPulseDepth = 0.3f}},
     {1196, 1196, "", {.fieldOfView = 100}},
@@ -103,6 +104,7 @@ StageFraming StageFraming::Of(const SongData& song) {
     Take(p.stageLocal, f.stageLocal);
     Take(p.partnerWorld, f.partnerWorld);
     Take(p.heroLocal, f.heroLocal);
+    Take(p.partnerCueLocal, f.partnerCueLocal);
     f.followsByHeight = f.followsByHeight || p.followsByHeight;
     f.selfXNeedsSideX = f.selfXNeedsSideX || p.selfXNeedsSideX;
   }

@@ -31,6 +31,7 @@ struct StageFraming {
   std::optional<engine::Vec3> partnerWorld;  ///< world position of the partner
   std::optional<engine::Vec3> heroLocal;     ///< local position of the player
   std::optional<float> heroScale;            ///< local scale of the player, all axes
+  std::optional<engine::Vec3> partnerCueLocal;  ///< where the partner's "anim2" cue puts it, local
 
   /// The framing of a song: every row that matches its id, stage and series tag, in table order.
   static StageFraming Of(const SongData& song);

@@ -1,5 +1,6 @@
 #include "game/stage/BGManager.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -11,9 +12,14 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/content/DataManager.h"
+#include "game/content/JsonSong.h"
 #include "game/content/SaveData.h"
 #include "game/content/SkinControllers.h"
 #include "game/content/SongRules.h"
@@ -84,13 +90,34 @@ engine::SpriteRenderer* RendererOf(const engine::Weak<GameObject>& object) {
   return o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
-// The controller registered under `name`, or null (with a warning naming the registry).
-BGManager::Controller Registered(const ControllerMap& registry, std::string_view name, std::string_view what) {
+// The controller registered under `name`, or null.
+BGManager::Controller Registered(const ControllerMap& registry, std::string_view name) {
   const auto found = registry.find(name);
-  if (found != registry.end()) return found->second;
-  engine::Log::Warning("Stage: no " + std::string(what) + " controller \"" + std::string(name) + "\" on this stage");
-  return nullptr;
+  return found != registry.end() ? found->second : nullptr;
 }
+
+// The value of a decimal text; 0 when it does not parse (a fault of the chart data).
+float Number(std::string_view text) {
+  float value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+engine::Color Times(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+
+constexpr engine::Color kBlack = engine::Color::Black();
+constexpr engine::Color kWhite = engine::Color::White();
+constexpr int kPlayerPoseRequest = 9;    // the player plays the pose an event names
+constexpr int kOpponentPoseRequest = 8;  // the opponent's machine leaves the event's pose alone
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLyricColors{{
+    {"rival", "BB00FF"},
+    {"hero", "00E8FF"},
+    {"protagonist", "00E8FF"},
+    {"mate", "FF0076"},
+    {"kid", "989898"},
+    {"gourd", "BF5600"},
+    {"ace", "FF623B"},
+}};
 
 void SetWorldY(GameObject* object, float y) {
   Vec3 p = object->transform()->position();
@@ -105,6 +132,14 @@ void BGManager::Awake() {
                        [this](engine::Component*, const std::shared_ptr<SongData>& song) { OnToGame(song); });
   SceneBus::AddListener(GameSceneEvent::LoginNote, this, [](engine::Component*) {});
   SceneBus::AddListener(GameSceneEvent::Revive, this, [this](engine::Component*) { StopAllRoutines(); });
+  SceneBus::AddListener(GameSceneEvent::SoundStart, this, [this](engine::Component*) {
+    if (HasNamedEvents()) RunEvent();
+  });
+  SceneBus::AddListener(GameSceneEvent::ReviveSuccess, this, [this](engine::Component*) {
+    const double songMs = RunState::SongTimeMs();
+    if (songData && SongRules::Of(*songData).Has(SongTrait::OldStyleEvents)) ChangeOhterColltorRevive(songMs);
+    if (HasNamedEvents()) RunEventRevive(songMs);
+  });
   SceneBus::AddListener(GameSceneEvent::AgainGame, this, [this](engine::Component*) { StopAllRoutines(); });
   GameDataUI::otherValue = kHealthNotKnown;
   StartRedLight = true;
@@ -295,11 +330,12 @@ void BGManager::NewEventShow(GameObject* obj) {
   }
   if (traits.Has(SongTrait::OpponentTransformed))
     if (engine::Animator* animator = AnimatorOf(ot); animator && rivalfsm)
-      animator->SetController(Registered(rivalfsm->OtherEnemysController, kTransformedOpponent, "opponent"));
+      animator->SetController(Look(rivalfsm->OtherEnemysController, kTransformedOpponent, "opponent controller"));
 }
 
-// The scheduling of the stage's timed events is added with the scripted events.
-void BGManager::AwakeEvents() {}
+void BGManager::AwakeEvents() {
+  if (songData && SongRules::Of(*songData).Has(SongTrait::OldStyleEvents)) ChangeOhterColltor();
+}
 
 // The costume change is prepared with the scripted events.
 void BGManager::EventShow() {}
@@ -372,7 +408,7 @@ void BGManager::ChangeStartEvent(std::string_view player2) {
   engine::Animator* animator = AnimatorOf(OtherObj);
   if (!player2.empty() && player2 != kNobody) {
     FadeMask(0.5f, true);
-    if (animator && rivalfsm) animator->SetController(Registered(rivalfsm->OtherEnemysController, player2, "opponent"));
+    if (animator && rivalfsm) animator->SetController(Look(rivalfsm->OtherEnemysController, player2, "opponent controller"));
     if (traits.Has(SongTrait::OpponentSteppedAside)) OtherPostion();
   } else if (!traits.Has(SongTrait::OpponentKeepsLook) && animator) {
     animator->SetController(nullptr);
@@ -386,7 +422,7 @@ void BGManager::ChangeHerocontro(std::string_view heroname) {
     if (animator) animator->SetController(nullptr);
     if (engine::SpriteRenderer* sprite = RendererOf(SelfObj)) sprite->sprite = nullptr;
   } else if (animator && PlayerFSM) {
-    animator->SetController(Registered(PlayerFSM->SelfController, heroname, "player"));
+    animator->SetController(Look(PlayerFSM->SelfController, heroname, "player controller"));
   }
 }
 
@@ -409,7 +445,7 @@ void BGManager::changeBackgroundEvent(std::string_view bgname) {
   if (!bg || !rivalfsm) return;
   const auto found = rivalfsm->OtherEnemysBgGround.find(bgname);
   if (found == rivalfsm->OtherEnemysBgGround.end()) {
-    engine::Log::Warning("Stage: no background picture \"" + std::string(bgname) + "\" on this stage");
+    WarnMissing("background picture", bgname);
     return;
   }
   bg->sprite = found->second;
@@ -441,7 +477,7 @@ void BGManager::changeAddgroundEvent(std::string_view Objname) {
 
 void BGManager::MoreHeroShow(std::string_view Objname) {
   if (GameObject* shown = StageDescendant(Objname)) shown->SetActive(true);
-  else engine::Log::Warning("Stage: no object \"" + std::string(Objname) + "\" to show on this stage");
+  else WarnMissing("object", Objname);
 }
 
 void BGManager::CamerConllor(std::string_view name) {
@@ -491,5 +527,293 @@ engine::Color BGManager::HexToColor(std::string_view hex) {
   engine::Log::Error("Invalid hex color format. Expected format: #RRGGBB");
   return engine::Color::White();
 }
+
+engine::Color BGManager::LyricColor(std::string_view name) {
+  std::string_view hex = name;
+  for (const auto& [word, named] : kLyricColors)
+    if (word == name) hex = named;
+  return HexToColor("#" + std::string(hex));
+}
+
+// ---- The song's event rows ----
+
+const std::vector<SongData>& BGManager::EventRows() const {
+  static const std::vector<SongData> kNone;
+  const std::vector<SongData>* rows = songData ? JsonSong::EventsOf(songData->SongID) : nullptr;
+  return rows ? *rows : kNone;
+}
+
+bool BGManager::HasNamedEvents() const {
+  if (!songData) return false;
+  const SongTraits traits = SongRules::Of(*songData);
+  return (traits.Has(SongTrait::BundleEvents) && JsonSong::CheckEvent(*songData)) ||
+         traits.Has(SongTrait::ChartMemberEvents) ||
+         (traits.Has(SongTrait::ChartEntryEvents) && !EventRows().empty());
+}
+
+void BGManager::ScheduleNamedRow(std::size_t index, double delayMs) {
+  StartRoutine(DelayToInvoke::DelayToInvokeDo(
+      [this, index] {
+        const std::vector<SongData>& rows = EventRows();
+        if (index >= rows.size()) return;
+        const SongData& row = rows[index];
+        StoryEvents(row.startTime, {}, row.assetsName, row.thingname, row.targetname);
+      },
+      static_cast<float>(delayMs / 1000.0)));
+}
+
+void BGManager::ScheduleTypedRow(std::size_t index, double delayMs) {
+  StartRoutine(DelayToInvoke::DelayToInvokeDo(
+      [this, index] {
+        const std::vector<SongData>& rows = EventRows();
+        if (index < rows.size()) PlayTypedRow(rows[index]);
+      },
+      static_cast<float>(delayMs / 1000.0)));
+}
+
+void BGManager::RunEvent() {
+  const std::vector<SongData>& rows = EventRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) ScheduleNamedRow(i, rows[i].startTime);
+}
+
+void BGManager::RunEventRevive(double songMs) {
+  const std::vector<SongData>& rows = EventRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (songMs < rows[i].startTime) ScheduleNamedRow(i, rows[i].startTime - songMs + kReviveGraceMs);
+}
+
+void BGManager::ChangeOhterColltor() {
+  const std::vector<SongData>& rows = EventRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) ScheduleTypedRow(i, rows[i].startTime);
+}
+
+// The typed rows count from the stage set-up, so on the song clock each falls kSetUpLeadMs before
+// its row time: the rows still ahead of the revive point are those, at that distance.
+void BGManager::ChangeOhterColltorRevive(double songMs) {
+  const std::vector<SongData>& rows = EventRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double onSongClock = rows[i].startTime - kSetUpLeadMs;
+    if (onSongClock > songMs) ScheduleTypedRow(i, onSongClock - songMs);
+  }
+}
+
+void BGManager::PlayTypedRow(const SongData& row) {
+  playingType_ = row.eventtype;
+  switch (row.eventtype) {
+    case 1:
+      ChangeStartEvent(row.PlayerEnemy);
+      ChangeHerocontro(row.PlayerHero);
+      ChangeMatecontro(row.PlayerMate);
+      break;
+    case 2:
+      if (SongRules::Of(songData ? *songData : SongData{}).Has(SongTrait::MaskStaysOnStageCue)) ChangeBgMaskEvent();
+      else ChangeBgEvent();
+      break;
+    case 3: ChangeStartEvent(row.PlayerEnemy); break;
+    case 4: SceneBus::PostNotification(GameSceneEvent::Shake, this); break;
+    case 6: changeBackgroundEvent(row.assetsName); break;
+    case 7: changeAddgroundEvent(row.assetsName); break;
+    case 8: ChangeHeroAnimator(row.assetsName); break;
+    case 9: ChangeOTAnimator(row.assetsName); break;
+    case 10: ChangeCamer(); break;
+    case 11: MoreHeroShow(row.PlayerHero); break;
+    case 12: CamerConllor(row.assetsName); break;
+    default: break;
+  }
+  playingType_ = kNoTypedRow;
+}
+
+void BGManager::WarnMissing(std::string_view what, std::string_view name) const {
+  std::string line = "Stage: song " + (songData ? songData->SongID : std::string("?"));
+  if (playingType_ != kNoTypedRow) line += ", row of type " + std::to_string(playingType_);
+  else if (!playingEvent_.empty()) line += ", event \"" + std::string(playingEvent_) + "\"";
+  line += ": no " + std::string(what) + " \"" + std::string(name) + "\" on this stage";
+  engine::Log::Warning(line);
+}
+
+BGManager::Controller BGManager::Look(const ControllerMap& registry, std::string_view name,
+                                      std::string_view what) const {
+  Controller found = Registered(registry, name);
+  if (!found) WarnMissing(what, name);
+  return found;
+}
+
+// ---- Named rows ----
+
+void BGManager::Tint(const Object& target, std::string_view name, engine::Color to, float seconds) {
+  if (engine::SpriteRenderer* sprite = RendererOf(target)) engine::TweenColor(sprite, to, seconds);
+  else WarnMissing("layer", name);
+}
+
+void BGManager::TintTwice(const Object& target, std::string_view name, engine::Color to, float first,
+                          engine::Color then, float second) {
+  engine::SpriteRenderer* sprite = RendererOf(target);
+  if (!sprite) return WarnMissing("layer", name);
+  engine::Sequence::Create()
+      .Append(engine::TweenColor(sprite, to, first))
+      .Append(engine::TweenColor(sprite, then, second));
+}
+
+void BGManager::Fade(const Object& target, std::string_view name, float alpha, float seconds) {
+  if (engine::SpriteRenderer* sprite = RendererOf(target)) engine::TweenAlpha(sprite, alpha, seconds);
+  else WarnMissing("picture", name);
+}
+
+void BGManager::FadeGroupTwice(GameObject* target, std::string_view name, float first, float second) {
+  engine::CanvasGroup* group = target ? target->GetComponent<engine::CanvasGroup>() : nullptr;
+  if (!group) return WarnMissing("canvas group", name);
+  engine::Sequence::Create().Append(engine::TweenAlpha(group, 1, first)).Append(engine::TweenAlpha(group, 0, second));
+}
+
+void BGManager::ShowLyric(const Object& box, std::string_view name, std::string_view text, std::string_view colour) {
+  GameObject* shown = box.Get();
+  if (!shown) return WarnMissing("lyric box", name);
+  shown->SetActive(true);
+  engine::Transform* inner = shown->transform()->childCount() > 0 ? shown->transform()->GetChild(0) : nullptr;
+  GameObject* line = inner && inner->childCount() > 0 ? inner->GetChild(0)->gameObject() : nullptr;
+  engine::Text* uiText = line ? line->GetComponent<engine::Text>() : nullptr;
+  engine::TextRenderer* worldText = line ? line->GetComponent<engine::TextRenderer>() : nullptr;
+  if (uiText) uiText->SetText(text);
+  else if (worldText) worldText->SetText(text);
+  else WarnMissing("lyric text under", name);
+  if (text.empty()) shown->SetActive(false);
+  if (colour.empty()) return;
+  const engine::Color c = LyricColor(colour);
+  if (uiText) uiText->color = c;
+  if (worldText) worldText->color = c;
+}
+
+void BGManager::ChangeCharacter(std::string_view who, std::string_view controller) {
+  if (who == "0" || who == "Hero") {
+    engine::Animator* animator = AnimatorOf(SelfObj);
+    if (!animator || !PlayerFSM) return WarnMissing("player", "hero");
+    if (Controller look = Look(PlayerFSM->SelfController, controller, "player controller")) animator->SetController(look);
+  } else if (who == "1" || who == "rival" || who == "Rival") {
+    engine::Animator* animator = AnimatorOf(OtherObj);
+    if (!animator || !rivalfsm) return WarnMissing("opponent", "ot");
+    if (Controller look = Registered(rivalfsm->OtherEnemysController, controller)) animator->SetController(look);
+  } else if (who == "2" || who == "Mate" || who == "mate") {
+    engine::Animator* animator = AnimatorOf(MateObj);
+    if (!animator || !rivalfsm) return WarnMissing("partner", "mate");
+    if (Controller look = Look(rivalfsm->OtherMateController, controller, "partner controller")) animator->SetController(look);
+  }
+}
+
+void BGManager::PlayPose(std::string_view state, std::string_view who) {
+  if (who == "Hero" || who == "hero") {
+    Hero_Anmition::Self_AnmiType = kPlayerPoseRequest;
+    if (engine::Animator* animator = AnimatorOf(SelfObj)) animator->Play(state, 0, 0);
+    else WarnMissing("player", "hero");
+  } else if (who == "Rival" || who == "rival") {
+    Rival_Anmition::Other_AnmiType = kOpponentPoseRequest;
+    if (engine::Animator* animator = AnimatorOf(OtherObj)) animator->Play(state, 0, 0);
+    else WarnMissing("opponent", "ot");
+  } else if (who == "Mate" || who == "mate" || who == "2") {
+    GameObject* mate = MateObj.Get();
+    engine::Animator* animator = AnimatorOf(mate);
+    if (!animator) return WarnMissing("partner", "mate");
+    animator->Play(state, 0, 0);
+    if (who != "Mate" || !songData || !SongRules::Of(*songData).Has(SongTrait::PartnerEntersOnCue)) return;
+    if (state == "anim1") mate->SetActive(true);
+    if (const auto place = StageFraming::Of(*songData).partnerCueLocal; state == "anim2" && place)
+      mate->transform()->localPosition = *place;
+  }
+}
+
+void BGManager::StoryEvents(float /*time*/, std::string_view /*t1*/, std::string_view t2, std::string_view t3,
+                            std::string_view t4) {
+  engine::Log::Info("Stage event: " + std::string(t2));
+  playingEvent_ = t2;
+  const SongTraits traits = SongRules::Of(songData ? *songData : SongData{});
+  const auto hud = [this](float opacity) { FloatBus::PostNotification(GameSceneEvent::HudFade, this, opacity); };
+  const engine::Color clearBlack = Times(kBlack, 0), clearWhite = Times(kWhite, 0);
+  if (t2 == "Change Character") {
+    ChangeCharacter(t3, t4);
+  } else if (t2 == "Play Animation") {
+    PlayPose(t3, t4);
+  } else if (t2 == "Add Camera Zoom") {
+    if (traits.Has(SongTrait::ZoomCuesHoldZoom) || (t3.empty() && t4.empty()))
+      FloatBus::PostNotification(GameSceneEvent::Camera_Add_null, this, 0.1f);
+    else if (!t3.empty())
+      FloatBus::PostNotification(GameSceneEvent::Camera_Add, this, Number(t3));
+  } else if (t2 == "Extra Cam Zoom") {
+    if (t3.empty()) FloatBus::PostNotification(GameSceneEvent::Camera_Extra, this, 0.1f);
+    else if (const float zoom = Number(t3); zoom > 0) FloatBus::PostNotification(GameSceneEvent::Camera_Add, this, 2 * zoom);
+    else SceneBus::PostNotification(GameSceneEvent::Camera_Return, this);
+  } else if (t2 == "Set Cam Zoom") {
+    if (traits.Has(SongTrait::ZoomSetCuesZoom)) FloatBus::PostNotification(GameSceneEvent::Camera_Add_null, this, 0.1f);
+    else TintTwice(Mask, "Mask", kBlack, Number(t3), clearBlack, Number(t4));
+  } else if (t2 == "Screen Shake") {
+    SceneBus::PostNotification(GameSceneEvent::Shake, this);
+  } else if (t2 == "Reactor Beep") {
+    SceneBus::PostNotification(GameSceneEvent::ReactorBeep, this);
+  } else if (t2 == "HUD Fade") {
+    if (t3 == "0") hud(1);
+    else if (t3 == "1") hud(0);
+  } else if (t2 == "HideUI") {
+    if (t3 == "0") hud(0);
+    else if (t3 == "1") hud(1);
+  } else if (t2 == "Ocultar HUD") {
+    if (t3 == "0") hud(0);
+    else if (t3 == "2") hud(1);
+  } else if (t2 == "Hide Hud") {
+    if (t3 != "1") return ClearPlaying();
+    hud(0);
+    Fade(OtherObj, "ot", 0.1f, 14);
+    Fade(MateObj, "mate", 0.1f, 14);
+    Fade(SelfObj, "hero", 0.1f, 14);
+    Fade(Mask, "Mask", 0.1f, 14);
+    Tint(Mask2, "Mask2", kBlack, 18);
+  } else if (t2 == "Lyrics") {
+    ShowLyric(word, "Word", t3, t4);
+  } else if (t2 == "Second Lyric Line") {
+    ShowLyric(word2, "Word2", t3, t4);
+  } else if (t2 == "Clear Lyrics" || t2 == "Fade Lyrics") {
+    if (GameObject* w = word.Get()) w->SetActive(false);
+    if (GameObject* w = word2.Get()) w->SetActive(false);
+  } else if (t2 == "subtitules2") {
+    if (engine::Routines::IsRunning(subtitleRoutine)) StopRoutine(subtitleRoutine);
+    ShowLyric(word, "Word", t3, {});
+    if (GameObject* box = word.Get()) box->SetActive(true);
+    subtitleRoutine = StartRoutine(DelayToInvoke::DelayToInvokeDo(
+        [this] {
+          if (GameObject* w = word.Get()) w->SetActive(false);
+        },
+        Number(t4)));
+  } else if (t2 == "flash") {
+    TintTwice(Mask, "Mask", Times(kWhite, 0.7f), 0.2f, clearWhite, 0.2f);
+  } else if (t2 == "Flash Camera") {
+    TintTwice(Mask, "Mask", kWhite, 0.5f, clearWhite, 0.5f);
+  } else if (t2 == "Flashes Camera") {
+    TintTwice(Mask, "Mask", kWhite, Number(t3), clearWhite, Number(t3));
+  } else if (t2 == "Black flash") {
+    TintTwice(Mask, "Mask", kBlack, 0.01f, clearBlack, Number(t3));
+    if (t3 == "1000") hud(0);
+  } else if (t2 == "Light") {
+    if (traits.Has(SongTrait::LightOnFirstLayer)) TintTwice(Mask1, "Mask1", kWhite, 0.1f, clearWhite, 0.2f);
+    else TintTwice(Mask, "Mask", kWhite, 0.01f, clearWhite, Number(t3));
+  } else if (t2 == "Game Flash") {
+    FadeGroupTwice(CanvasObj.Get(), "Canvas", 0.3f, 0.1f);
+  } else if (t2 == "Image Flash") {
+    GameObject* canvas = CanvasObj.Get();
+    FadeGroupTwice(Child(canvas, t3), t3, Number(t4), 0.1f);
+  } else if (t2 == "Pulse Lights") {
+    if (t3 == "4") {
+      Fade(Mask, "Mask", 0.4f, 1);
+      Fade(BgObj, "bg", 0, 1);
+    } else if (t3 == "0") {
+      Fade(Mask, "Mask", 0, 1);
+      Fade(BgObj, "bg", 1, 1);
+    }
+  } else if (t2 == "Victory Darkness") {
+    if (t3 == "on") Tint(Mask, "Mask", kBlack, 0.2f);
+    else if (t3 == "off" || t3.empty()) Tint(Mask, "Mask", clearBlack, 0.2f);
+  } else if (t2 == "BlackMaskScene") {
+    Fade(Mask, "Mask", 1, 0.5f);
+  }
+  ClearPlaying();
+}
+
+void BGManager::ClearPlaying() { playingEvent_ = {}; }
 
 }  // namespace game

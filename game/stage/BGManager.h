@@ -84,6 +84,29 @@ class BGManager : public engine::Component {
   void ChangeBgReturnMaskEvent();
   /// "#RRGGBB" as a colour of alpha 1; anything else is white, with an error logged.
   static engine::Color HexToColor(std::string_view hex);
+  /// The colour of a lyric named by `name` ("rival", "hero", "mate", ... or six hex digits).
+  static engine::Color LyricColor(std::string_view name);
+
+  // The song's event rows, each a delayed call of the director's own.
+  /// Schedules every named row of the song from the music start.
+  void RunEvent();
+  /// After a revive at song time `songMs`: schedules the named rows still ahead, half a second late.
+  void RunEventRevive(double songMs);
+  /// Performs one named row: `t2` is its event name, `t3` and `t4` its two values.
+  void StoryEvents(float time, std::string_view t1, std::string_view t2, std::string_view t3, std::string_view t4);
+  /// Schedules the old-style typed rows from the stage set-up.
+  void ChangeOhterColltor();
+  /// After a revive at song time `songMs`: schedules the typed rows still ahead.
+  void ChangeOhterColltorRevive(double songMs);
+  /// Performs one old-style typed row.
+  void PlayTypedRow(const SongData& row);
+  /// True when the song's named rows are scheduled (at the music start and after a revive).
+  bool HasNamedEvents() const;
+  /// How much earlier than its row time a typed row falls on the song clock: the rows count from
+  /// the stage set-up, which is this long before the music starts.
+  static constexpr double kSetUpLeadMs = 4000;
+  /// A revive's re-scheduled named rows come this much after their time.
+  static constexpr double kReviveGraceMs = 500;
 
  protected:
   void Awake() override;
@@ -94,6 +117,29 @@ class BGManager : public engine::Component {
   /// Fades `Mask` to `alpha` in 0.3 s, then (when `back`) to 0 in 0.1 s; nothing without a mask.
   void FadeMask(float alpha, bool back);
   engine::GameObject* StageDescendant(std::string_view name) const;
+  /// The song's event rows; empty when none were read.
+  const std::vector<SongData>& EventRows() const;
+  void ScheduleNamedRow(std::size_t index, double delayMs);
+  void ScheduleTypedRow(std::size_t index, double delayMs);
+  /// Logs a row's missing stage part: the song, the event being played and the missing name.
+  void WarnMissing(std::string_view what, std::string_view name) const;
+  /// The controller `name` of `registry`, or null with a warning.
+  Controller Look(const ControllerMap& registry, std::string_view name, std::string_view what) const;
+  /// Tints `target` to `to` over `first` s, then to `then` over `second` s; warns when it is missing.
+  void TintTwice(const Object& target, std::string_view name, engine::Color to, float first, engine::Color then,
+                 float second);
+  void Tint(const Object& target, std::string_view name, engine::Color to, float seconds);
+  void Fade(const Object& target, std::string_view name, float alpha, float seconds);
+  void FadeGroupTwice(engine::GameObject* target, std::string_view name, float first, float second);
+  void ShowLyric(const Object& box, std::string_view name, std::string_view text, std::string_view colour);
+  void PlayPose(std::string_view state, std::string_view who);
+  void ChangeCharacter(std::string_view who, std::string_view controller);
+
+  void ClearPlaying();
+
+  static constexpr int kNoTypedRow = -1;
+  std::string_view playingEvent_;  ///< the named event being played, for warnings
+  int playingType_ = kNoTypedRow;  ///< the type of the typed row being played, for warnings
 };
 
 }  // namespace game

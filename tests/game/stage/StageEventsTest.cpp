@@ -1,0 +1,391 @@
+// The song's event rows on the stage: when they fire, what a revive and a retry do to them, and
+// what each general-purpose named event does to a small stage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/content/JsonSong.h"
+#include "game/core/EventManager.h"
+#include "game/play/AnimationRequests.h"
+#include "tests/game/play/TestMusic.h"
+#include "tests/game/stage/DirectorFixture.h"
+
+namespace game::test {
+namespace {
+
+using FloatBus = EventManager<GameSceneEvent, float>;
+using SceneBus = EventManager<GameSceneEvent>;
+using engine::Color;
+using engine::GameObject;
+
+constexpr float kNoValue = -99;
+
+class Listener : public engine::Component {};
+
+// What the events post on the bus, in order: the event and its value (kNoValue for none).
+struct Posts {
+  std::vector<std::pair<GameSceneEvent, float>> seen;
+  Listener* probe = engine::GameObject::Create("probe")->AddComponent<Listener>();
+  Posts() {
+    for (GameSceneEvent e : {GameSceneEvent::Camera_Add, GameSceneEvent::Camera_Add_null, GameSceneEvent::Camera_Extra,
+                             GameSceneEvent::HudFade})
+      FloatBus::AddListener(e, probe, [this, e](engine::Component*, const float& v) { seen.emplace_back(e, v); });
+    for (GameSceneEvent e : {GameSceneEvent::Camera_Return, GameSceneEvent::Shake, GameSceneEvent::ReactorBeep})
+      SceneBus::AddListener(e, probe, [this, e](engine::Component*) { seen.emplace_back(e, kNoValue); });
+  }
+  ~Posts() { engine::Object::DestroyImmediate(probe->gameObject()); }
+  Posts(const Posts&) = delete;
+  Posts& operator=(const Posts&) = delete;
+  int Count(GameSceneEvent e) const {
+    int n = 0;
+    for (const auto& [event, value] : seen) n += event == e;
+    return n;
+  }
+};
+
+// Captures the log's warnings and errors while it lives.
+struct LogLines {
+  std::vector<std::string> lines;
+  engine::Log::Sink previous;
+  LogLines() {
+    previous = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+      if (level != engine::LogLevel::Info) lines.emplace_back(text);
+    });
+  }
+  ~LogLines() { engine::Log::SetSink(std::move(previous)); }
+  bool Has(const std::vector<std::string>& words) const {
+    for (const std::string& line : lines) {
+      bool all = true;
+      for (const std::string& w : words) all = all && line.find(w) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  }
+};
+
+SongData Row(float startMs, std::string name, std::string first = "", std::string second = "") {
+  SongData row;
+  row.startTime = startMs;
+  row.assetsName = std::move(name);
+  row.thingname = std::move(first);
+  row.targetname = std::move(second);
+  return row;
+}
+
+SongData TypedRow(float startMs, int type, std::string enemy = "") {
+  SongData row;
+  row.startTime = startMs;
+  row.eventtype = type;
+  row.PlayerEnemy = std::move(enemy);
+  return row;
+}
+
+// The fixture stage with what the named events act on: the colour layers, two lyric boxes, the
+// stage canvas with a picture, and a partner look on the opponent's machine.
+std::string EventStage() {
+  std::string json = StageJson("events", true, true, true, false);
+  json.replace(json.find(R"("BgGround")"), 0, R"("Matecontro": ["stagemate_sprite"], )");
+  json.replace(json.find(R"({"name": "text"})"), 16, R"({"name": "text", "components": [{"type": "TextRenderer"}]})");
+  json.erase(json.size() - 2);
+  return json + R"(,
+    {"name": "Mask1", "components": [{"type": "SpriteRenderer", "color": [1, 1, 1, 0]}]},
+    {"name": "Mask2", "components": [{"type": "SpriteRenderer", "color": [0, 0, 0, 0]}]},
+    {"name": "Word2", "children": [{"name": "box", "children": [{"name": "text", "components": [{"type": "TextRenderer"}]}]}]},
+    {"name": "Canvas", "components": [{"type": "CanvasGroup", "alpha": 0}],
+     "children": [{"name": "pic", "components": [{"type": "CanvasGroup", "alpha": 0}]}]}]})";
+}
+
+// A stage built for song `id` with `rows` as its event rows.
+struct EventScene {
+  StageScene scene;
+  std::shared_ptr<SongData> song;
+  EventScene(const std::string& id, std::vector<SongData> rows, const std::string& stage = "scene2") {
+    JsonSong::Reset();
+    JsonSong::eventdatadic[id] = std::move(rows);
+    song = StageScene::Song(id, stage, "rival");
+    scene.Build(song, EventStage());
+  }
+  ~EventScene() { JsonSong::Reset(); }
+  GameObject* Stage(const std::string& path) const { return scene.Stage(path); }
+  Color ColourOf(const std::string& path) const {
+    return Stage(path)->GetComponent<engine::SpriteRenderer>()->color;
+  }
+  float GroupAlpha(const std::string& path) const { return Stage(path)->GetComponent<engine::CanvasGroup>()->alpha; }
+  std::string Controller(const std::string& path) const {
+    auto* animator = Stage(path)->GetComponent<engine::Animator>();
+    return animator->hasController() ? animator->runtimeAnimatorController()->name() : "";
+  }
+  void Play(const std::string& name, const std::string& first = "", const std::string& second = "") {
+    scene.director->StoryEvents(0, "", name, first, second);
+  }
+};
+
+void ExpectColour(Color actual, Color expected, const std::string& what) {
+  EXPECT_NEAR(actual.r, expected.r, 0.03f) << what;
+  EXPECT_NEAR(actual.g, expected.g, 0.03f) << what;
+  EXPECT_NEAR(actual.b, expected.b, 0.03f) << what;
+  EXPECT_NEAR(actual.a, expected.a, 0.03f) << what;
+}
+
+// ---- Scheduling ----
+
+TEST(StageEventSchedule, NamedRowsFireAtTheirTimesAndARevivePlaysOnlyTheRowsAhead) {
+  EventScene events("1144", {Row(2000, "Screen Shake"), Row(4000, "Reactor Beep"), Row(5000, "Screen Shake")});
+  auto* music = testing::TestMusic::Create();
+  Posts posts;
+  SceneBus::PostNotification(GameSceneEvent::SoundStart, nullptr);
+  events.scene.driver.RunFor(1.95);
+  EXPECT_TRUE(posts.seen.empty());
+  events.scene.driver.RunFor(0.1);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1) << "the 2000 ms row, 2 s after the music start";
+
+  SceneBus::PostNotification(GameSceneEvent::Revive, nullptr);  // the player fails at 4000 ms
+  events.scene.driver.RunFor(4);
+  EXPECT_EQ(posts.seen.size(), 1u) << "a revive drops every row not yet fired";
+
+  music->SetSongTime(4.0);
+  SceneBus::PostNotification(GameSceneEvent::ReviveSuccess, nullptr);
+  events.scene.driver.RunFor(1.45);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1);
+  events.scene.driver.RunFor(0.1);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 2) << "5000 ms comes 1.5 s after the revive (4000 ms + 0.5 s)";
+  events.scene.driver.RunFor(5);
+  EXPECT_EQ(posts.Count(GameSceneEvent::ReactorBeep), 0) << "the row at the revive point itself is not replayed";
+  engine::Object::DestroyImmediate(music->gameObject());
+}
+
+TEST(StageEventSchedule, ARetryDropsTheRowsAndSongsWithoutNamedRowsScheduleNone) {
+  {
+    EventScene events("1144", {Row(500, "Screen Shake")});
+    Posts posts;
+    SceneBus::PostNotification(GameSceneEvent::SoundStart, nullptr);
+    SceneBus::PostNotification(GameSceneEvent::AgainGame, nullptr);
+    events.scene.driver.RunFor(1);
+    EXPECT_TRUE(posts.seen.empty());
+  }
+  {
+    EventScene events("1012", {Row(500, "Screen Shake")});  // an early song reads no named rows
+    Posts posts;
+    SceneBus::PostNotification(GameSceneEvent::SoundStart, nullptr);
+    events.scene.driver.RunFor(1);
+    EXPECT_TRUE(posts.seen.empty());
+  }
+  {
+    EventScene events("1180", {Row(500, "Screen Shake")});  // chart entries: scheduled once rows exist
+    Posts posts;
+    SceneBus::PostNotification(GameSceneEvent::SoundStart, nullptr);
+    events.scene.driver.RunFor(0.6);
+    EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1);
+  }
+}
+
+// The typed rows count from the stage set-up, 4 s before the music: after a revive at 3000 ms of
+// music the row at 6000 ms (2000 ms of music) has fired and stays fired, and the rows at 9000 ms
+// and 12000 ms come 2 s and 5 s later.
+TEST(StageEventSchedule, OldStyleRowsCountFromTheSetUpAcrossARevive) {
+  EventScene events("1067", {TypedRow(6000, 4), TypedRow(9000, 4), TypedRow(12000, 4)});
+  auto* music = testing::TestMusic::Create();
+  Posts posts;
+  events.scene.driver.RunFor(6.05);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1);
+  SceneBus::PostNotification(GameSceneEvent::Revive, nullptr);
+  events.scene.driver.RunFor(10);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1) << "dropped on the revive";
+
+  music->SetSongTime(3.0);
+  SceneBus::PostNotification(GameSceneEvent::ReviveSuccess, nullptr);
+  events.scene.driver.RunFor(1.95);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 1) << "the row before the revive point is not replayed";
+  events.scene.driver.RunFor(0.1);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 2);
+  events.scene.driver.RunFor(3);
+  EXPECT_EQ(posts.Count(GameSceneEvent::Shake), 3);
+  engine::Object::DestroyImmediate(music->gameObject());
+}
+
+TEST(StageEventSchedule, OldStyleRowTypes) {
+  {
+    EventScene events("1067", {TypedRow(100, 2)}, "scene38");  // the stage cue fades the mask in and leaves it
+    events.scene.driver.RunFor(0.6);
+    EXPECT_NEAR(events.ColourOf("Mask").a, 1, 0.02f);
+  }
+  {
+    EventScene events("1067", {TypedRow(100, 2)});  // elsewhere it pulses and goes back
+    events.scene.driver.RunFor(0.4);
+    EXPECT_NEAR(events.ColourOf("Mask").a, 0.6f, 0.05f);
+    events.scene.driver.RunFor(0.3);
+    EXPECT_NEAR(events.ColourOf("Mask").a, 0, 0.02f);
+  }
+  {
+    LogLines log;
+    EventScene events("1067", {TypedRow(100, 3, "SmokerTrans"), TypedRow(200, 5), TypedRow(300, 3, "ghost")});
+    events.scene.driver.RunFor(0.15);
+    EXPECT_EQ(events.Controller("ot"), "SmokerTrans_assets_sprite");
+    events.scene.driver.RunFor(0.3);
+    EXPECT_TRUE(log.Has({"1067", "type 3", "ghost"})) << "a missing look is named, and the run goes on";
+  }
+}
+
+// ---- The named events ----
+
+struct NamedCase {
+  std::string song, name, first, second;
+  std::vector<std::pair<GameSceneEvent, float>> posts;
+  double after = 0;       // then, after this long,
+  std::string object;     // this layer (or group, when `group`) has
+  Color colour{};         // this colour (groups: alpha only)
+  bool group = false;
+};
+
+TEST(StageNamedEvents, EachGeneralEventOnAFixtureStage) {
+  using enum GameSceneEvent;
+  const Color white = Color::White(), black = Color::Black(), clear = Color::Clear(), clearWhite{0, 0, 0, 0};
+  const std::vector<NamedCase> cases = {
+      {"1144", "HUD Fade", "0", "", {{HudFade, 1}}},
+      {"1144", "HUD Fade", "1", "", {{HudFade, 0}}},
+      {"1144", "HUD Fade", "7", "", {}},
+      {"1144", "HideUI", "0", "", {{HudFade, 0}}},
+      {"1144", "HideUI", "1", "", {{HudFade, 1}}},
+      {"1144", "Ocultar HUD", "0", "", {{HudFade, 0}}},
+      {"1144", "Ocultar HUD", "2", "", {{HudFade, 1}}},
+      {"1144", "Ocultar HUD", "1", "", {}},
+      {"1144", "Extra Cam Zoom", "0.015", "", {{Camera_Add, 0.03f}}},
+      {"1144", "Extra Cam Zoom", "-1", "", {{Camera_Return, kNoValue}}},
+      {"1144", "Extra Cam Zoom", "", "", {{Camera_Extra, 0.1f}}},
+      {"1144", "Add Camera Zoom", "0.05", "", {{Camera_Add, 0.05f}}},
+      {"1144", "Add Camera Zoom", "", "", {{Camera_Add_null, 0.1f}}},
+      {"1144", "Add Camera Zoom", "", "0.05", {}},
+      {"1171", "Add Camera Zoom", "0.05", "0.02", {{Camera_Add_null, 0.1f}}},
+      {"1180", "Set Cam Zoom", "0.2", "0.2", {{Camera_Add_null, 0.1f}}, 0.3, "Mask", clear},
+      {"1144", "Set Cam Zoom", "0.2", "0.2", {}, 0.2, "Mask", black},
+      {"1144", "Screen Shake", "", "", {{Shake, kNoValue}}},
+      {"1144", "Reactor Beep", "", "", {{ReactorBeep, kNoValue}}},
+      {"1144", "flash", "", "", {}, 0.2, "Mask", {0.7f, 0.7f, 0.7f, 0.7f}},
+      {"1144", "flash", "", "", {}, 0.45, "Mask", clearWhite},
+      {"1144", "Flash Camera", "", "", {}, 0.5, "Mask", white},
+      {"1144", "Flashes Camera", "0.3", "", {}, 0.3, "Mask", white},
+      {"1144", "Black flash", "0.5", "", {}, 0.6, "Mask", clear},
+      {"1144", "Black flash", "1000", "", {{HudFade, 0}}, 0.02, "Mask", black},
+      {"1144", "Light", "0.5", "", {}, 0.6, "Mask", clearWhite},
+      {"1171", "Light", "0.5", "", {}, 0.1, "Mask1", white},
+      {"1144", "Victory Darkness", "on", "", {}, 0.25, "Mask", black},
+      {"1144", "Victory Darkness", "off", "", {}, 0.25, "Mask", clear},
+      {"1144", "BlackMaskScene", "", "", {}, 0.55, "Mask", {0, 0, 0, 1}},
+      {"1144", "Pulse Lights", "4", "", {}, 1.05, "Mask", {0, 0, 0, 0.4f}},
+      {"1144", "Pulse Lights", "4", "", {}, 1.05, "bg", {1, 1, 1, 0}},
+      {"1144", "Hide Hud", "1", "", {{HudFade, 0}}, 14.05, "hero", {1, 1, 1, 0.1f}},
+      {"1144", "Hide Hud", "1", "", {{HudFade, 0}}, 18.05, "Mask2", black},
+      {"1144", "Game Flash", "", "", {}, 0.3, "Canvas", {0, 0, 0, 1}, true},
+      {"1144", "Game Flash", "", "", {}, 0.45, "Canvas", {0, 0, 0, 0}, true},
+      {"1144", "Image Flash", "pic", "0.4", {}, 0.4, "pic", {0, 0, 0, 1}, true},
+      {"1144", "No Such Event", "1", "1", {}, 0.5, "Mask", clear},
+      {"1144", "hud fade", "0", "", {}},
+  };
+  for (const NamedCase& c : cases) {
+    EventScene events(c.song, {});
+    Posts posts;
+    events.Play(c.name, c.first, c.second);
+    const std::string what = c.song + " \"" + c.name + "\" \"" + c.first + "\" \"" + c.second + "\"";
+    ASSERT_EQ(posts.seen.size(), c.posts.size()) << what;
+    for (std::size_t i = 0; i < c.posts.size(); ++i) {
+      EXPECT_EQ(posts.seen[i].first, c.posts[i].first) << what;
+      EXPECT_NEAR(posts.seen[i].second, c.posts[i].second, 1e-5f) << what;
+    }
+    if (c.object.empty()) continue;
+    events.scene.driver.RunFor(c.after);
+    GameObject* object = c.object == "pic" ? events.Stage("Canvas/pic") : events.Stage(c.object);
+    ASSERT_NE(object, nullptr) << what;
+    if (c.group) EXPECT_NEAR(object->GetComponent<engine::CanvasGroup>()->alpha, c.colour.a, 0.05f) << what;
+    else ExpectColour(object->GetComponent<engine::SpriteRenderer>()->color, c.colour, what);
+  }
+}
+
+TEST(StageNamedEvents, CharactersChangeLooksAndPlayPoses) {
+  {
+    EventScene events("1144", {});
+    events.Play("Change Character", "Hero", "hero2");
+    EXPECT_EQ(events.Controller("hero"), "hero2_sprite");
+    events.Play("Change Character", "1", "SmokerTrans");
+    EXPECT_EQ(events.Controller("ot"), "SmokerTrans_sprite");
+    events.Play("Change Character", "Mate", "stagemate");
+    EXPECT_EQ(events.Controller("mate"), "stagemate_sprite");
+    LogLines log;
+    events.Play("Change Character", "rival", "ghost");
+    EXPECT_EQ(events.Controller("ot"), "SmokerTrans_sprite") << "an opponent look the stage lacks changes nothing";
+    events.Play("Change Character", "0", "phantom");
+    EXPECT_EQ(events.Controller("hero"), "hero2_sprite");
+    EXPECT_TRUE(log.Has({"1144", "Change Character", "phantom"}));
+
+    events.Play("Play Animation", "Start", "hero");
+    EXPECT_EQ(Hero_Anmition::Self_AnmiType, 9);
+    EXPECT_TRUE(events.Stage("hero")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Start"));
+    events.Play("Play Animation", "Start", "Rival");
+    EXPECT_EQ(Rival_Anmition::Other_AnmiType, 8) << "the opponent's machine leaves the pose alone";
+    EXPECT_TRUE(events.Stage("ot")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Start"));
+  }
+  {
+    EventScene events("1161", {});  // this song's partner enters and takes its place on its cues
+    events.Stage("mate")->SetActive(false);
+    events.Play("Play Animation", "anim1", "Mate");
+    EXPECT_TRUE(events.Stage("mate")->activeSelf());
+    events.Play("Play Animation", "anim2", "Mate");
+    const engine::Vec3 p = events.Stage("mate")->transform()->localPosition;
+    EXPECT_NEAR(p.x, -1.55f, 1e-5f);
+    EXPECT_NEAR(p.y, -0.55f, 1e-5f);
+  }
+}
+
+TEST(StageNamedEvents, LyricsShowTheirTextInTheirColours) {
+  EventScene events("1144", {});
+  const auto text = [&](const std::string& box) {
+    return events.Stage(box + "/box/text")->GetComponent<engine::TextRenderer>();
+  };
+  events.Play("Lyrics", "hello", "ace");
+  EXPECT_TRUE(events.Stage("Word")->activeSelf());
+  EXPECT_EQ(text("Word")->text(), "hello");
+  ExpectColour(text("Word")->color, {1, 0.384f, 0.231f, 1}, "ace");
+  events.Play("Second Lyric Line", "there", "00FF00");
+  ExpectColour(text("Word2")->color, {0, 1, 0, 1}, "hex digits");
+  events.Play("Lyrics", "", "");
+  EXPECT_FALSE(events.Stage("Word")->activeSelf()) << "an empty line hides the box";
+  events.Play("Clear Lyrics");
+  EXPECT_FALSE(events.Stage("Word2")->activeSelf());
+
+  events.Play("subtitules2", "one", "0.5");
+  events.scene.driver.RunFor(0.3);
+  events.Play("subtitules2", "two", "0.5");  // restarts the hiding
+  events.scene.driver.RunFor(0.3);
+  EXPECT_TRUE(events.Stage("Word")->activeSelf());
+  EXPECT_EQ(text("Word")->text(), "two");
+  events.scene.driver.RunFor(0.3);
+  EXPECT_FALSE(events.Stage("Word")->activeSelf());
+}
+
+TEST(StageNamedEvents, LyricColoursAndHexColours) {
+  LogLines log;
+  const struct {
+    std::string name;
+    Color colour;
+  } cases[] = {
+      {"rival", {0xBB / 255.0f, 0, 1, 1}},     {"hero", {0, 0xE8 / 255.0f, 1, 1}},
+      {"protagonist", {0, 0xE8 / 255.0f, 1, 1}}, {"mate", {1, 0, 0x76 / 255.0f, 1}},
+      {"kid", {0x98 / 255.0f, 0x98 / 255.0f, 0x98 / 255.0f, 1}}, {"gourd", {0xBF / 255.0f, 0x56 / 255.0f, 0, 1}},
+      {"ace", {1, 0x62 / 255.0f, 0x3B / 255.0f, 1}}, {"102030", {0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1}},
+      {"banana", Color::White()}, {"GG0000", Color::White()},
+  };
+  for (const auto& c : cases) ExpectColour(BGManager::LyricColor(c.name), c.colour, c.name);
+  EXPECT_TRUE(log.Has({"Invalid hex color format"}));
+  ExpectColour(BGManager::HexToColor("#FF623B"), {1, 0.384f, 0.231f, 1}, "#FF623B");
+  ExpectColour(BGManager::HexToColor("FF623B"), Color::White(), "no #");
+}
+
+}  // namespace
+}  // namespace game::test
