@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/RenderTweens.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -50,6 +51,11 @@ constexpr int kPlayerSkin = 0, kPartnerSkin = 1;
 constexpr int kSkinWithOwnPartner = 1;   // the player skin that brings its own partner
 constexpr int kTallPlayerSkin = 10;      // drawn at ten times the stage's scale
 constexpr Vec3 kTallPlayerScale{10, 10, 1};
+constexpr Vec3 kTallPlayerChangedScale{0.5f, 0.5f, 1};
+constexpr int kCostumeChangeRow = 3, kVignetteRow = 2;  // the costume timeline's row types
+constexpr float kCostumeTintSeconds = 0.1f;
+constexpr float kCostumeEndShade = 0.3f;
+constexpr float kVignetteSeconds = 0.3f;
 constexpr float kBackdropFarZ = 50;
 constexpr Vec3 kBackdropFarScale{5, 5, 1};
 constexpr float kRisingBackdropTop = 50;
@@ -137,6 +143,7 @@ void BGManager::Awake() {
   });
   SceneBus::AddListener(GameSceneEvent::ReviveSuccess, this, [this](engine::Component*) {
     const double songMs = RunState::SongTimeMs();
+    if (songData && SongRules::Of(*songData).Has(SongTrait::CostumeChange)) delyTimeRevieve(songMs);
     if (songData && SongRules::Of(*songData).Has(SongTrait::OldStyleEvents)) ChangeOhterColltorRevive(songMs);
     if (HasNamedEvents()) RunEventRevive(songMs);
   });
@@ -334,11 +341,105 @@ void BGManager::NewEventShow(GameObject* obj) {
 }
 
 void BGManager::AwakeEvents() {
+  if (songData && SongRules::Of(*songData).Has(SongTrait::CostumeChange)) delyTime();
   if (songData && SongRules::Of(*songData).Has(SongTrait::OldStyleEvents)) ChangeOhterColltor();
 }
 
-// The costume change is prepared with the scripted events.
-void BGManager::EventShow() {}
+void BGManager::EventShow() {
+  GameObject* stage = ParentObj.Get();
+  if (!stage || !songData) return;
+  const SongData& song = *songData;
+  const auto bind = [this, stage](Object& field, std::string_view name) {
+    if (GameObject* child = Child(stage, name)) field = child;
+    else WarnMissing("object", name);
+  };
+  bind(OtherObj, song.Player2);
+  bind(SelfObj, song.Player1);
+  bind(Mask, "Mask");
+  bind(vignette, "vignette");
+  const auto lookOf = [](const Object& object, std::shared_ptr<engine::Sprite>& sprite, Controller& controller) {
+    if (engine::SpriteRenderer* renderer = RendererOf(object)) sprite = renderer->sprite;
+    if (engine::Animator* animator = AnimatorOf(object)) controller = animator->runtimeAnimatorController();
+  };
+  lookOf(SelfObj, initSelf, initSelfController);
+  lookOf(OtherObj, initOther, initOtherController);
+
+  const std::vector<SongData>& rows = EventRows();
+  const auto bundle = DataManager::ABDic.find(song.SongScene + "_" + song.Player2);
+  if (rows.size() < 2 || bundle == DataManager::ABDic.end() || !bundle->second) {
+    WarnMissing("costume change", "the second row or the stage bundle");
+    return;
+  }
+  const SongData& change = rows[1];
+  const std::string base = "Assets/Textures/People/" + song.SongScene + "/" + song.Player2 + "/";
+  const auto load = [this, &base, &bundle](const std::string& who, std::shared_ptr<engine::Sprite>& sprite,
+                                           Controller& controller) {
+    const auto sheet = bundle->second->LoadAsset<engine::SpriteSheet>(base + who + "_assets.png");
+    if (sheet && !sheet->sprites().empty()) sprite = sheet->sprites().front();
+    else WarnMissing("costume sheet", base + who + "_assets.png");
+    controller = bundle->second->LoadAsset<const engine::AnimatorController>(base + who + "_assets-Generated.controller");
+    if (!controller) WarnMissing("costume controller", base + who + "_assets-Generated.controller");
+  };
+  load(change.PlayerEnemy, afterOther, afterOtherController);
+  load(change.PlayerHero, afterSelf, afterSelfController);
+}
+
+void BGManager::delyTime() {
+  const std::vector<SongData>& rows = EventRows();
+  for (const SongData& row : rows) {
+    if (row.eventtype == kCostumeChangeRow) {
+      StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { Startevent(); }, row.startTime / 1000));
+      StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { Enedevent(); }, row.endTime / 1000));
+    } else if (row.eventtype == kVignetteRow) {
+      StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { Awakeevent(); }, row.startTime / 1000));
+    }
+  }
+}
+
+// The timeline counts from the stage set-up, as the typed rows do; the vignette is not darkened again.
+void BGManager::delyTimeRevieve(double songMs) {
+  for (const SongData& row : EventRows()) {
+    if (row.eventtype != kCostumeChangeRow) continue;
+    const double start = row.startTime - kSetUpLeadMs, end = row.endTime - kSetUpLeadMs;
+    if (start > songMs)
+      StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { Startevent(); }, static_cast<float>((start - songMs) / 1000)));
+    if (end > songMs)
+      StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { Enedevent(); }, static_cast<float>((end - songMs) / 1000)));
+  }
+}
+
+void BGManager::Startevent() {
+  const auto dress = [](const Object& object, const std::shared_ptr<engine::Sprite>& sprite, const Controller& look) {
+    if (engine::SpriteRenderer* renderer = RendererOf(object); renderer && sprite) renderer->sprite = sprite;
+    if (engine::Animator* animator = AnimatorOf(object); animator && look) animator->SetController(look);
+  };
+  dress(SelfObj, afterSelf, afterSelfController);
+  dress(OtherObj, afterOther, afterOtherController);
+  Tint(Mask, "Mask", kBlack, kCostumeTintSeconds);
+  if (GameObject* self = SelfObj.Get(); self && SaveData::Instance().skinId == kTallPlayerSkin)
+    self->transform()->localScale = kTallPlayerChangedScale;
+}
+
+void BGManager::Enedevent() {
+  const auto dress = [](const Object& object, const std::shared_ptr<engine::Sprite>& sprite, const Controller& look) {
+    if (engine::SpriteRenderer* renderer = RendererOf(object)) renderer->sprite = sprite;
+    if (engine::Animator* animator = AnimatorOf(object)) animator->SetController(look);
+  };
+  dress(SelfObj, initSelf, initSelfController);
+  dress(OtherObj, initOther, initOtherController);
+  Tint(Mask, "Mask", Times(kBlack, kCostumeEndShade), kCostumeTintSeconds);
+  if (GameObject* self = SelfObj.Get(); self && SaveData::Instance().skinId == kTallPlayerSkin)
+    self->transform()->localScale = kTallPlayerScale;
+}
+
+void BGManager::Awakeevent() {
+  GameObject* layer = vignette.Get();
+  if (!layer) return WarnMissing("object", "vignette");
+  engine::Transform* parent = layer->transform()->parent();
+  engine::Log::Info("Stage: the vignette under " + (parent ? parent->gameObject()->name() : std::string("nothing")) +
+                    " darkens");
+  Tint(vignette, "vignette", kBlack, kVignetteSeconds);
+}
 
 void BGManager::ScenePre(const SongData& songdata) {
   const StageFraming framing = StageFraming::Of(songdata);

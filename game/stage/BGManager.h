@@ -57,8 +57,17 @@ class BGManager : public engine::Component {
   void NewEventShow(engine::GameObject* obj);
   /// Schedules the stage's timed set-up events (the costume timeline, old-style event lists).
   void AwakeEvents();
-  /// Prepares the costume change of the song that has one.
+  /// Prepares the costume change of the song that has one: binds its characters, mask and vignette,
+  /// and keeps their looks before the change and the looks of the change (the second row names them).
   void EventShow();
+  /// Schedules the costume timeline from the stage set-up.
+  void delyTime();
+  /// After a revive at song time `songMs`: schedules the costume changes and returns still ahead.
+  void delyTimeRevieve(double songMs);
+  /// The costume change, its end, and the vignette's darkening.
+  void Startevent();
+  void Enedevent();
+  void Awakeevent();
   /// The last per-song placement of the set-up.
   void ScenePre(const SongData& songdata);
   /// Starts the songs' endless stage motions (at the song start).

@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/content/JsonSong.h"
 #include "game/core/EventManager.h"
+#include "game/core/RunState.h"
 #include "game/play/AnimationRequests.h"
 #include "tests/game/play/TestMusic.h"
 #include "tests/game/stage/DirectorFixture.h"
@@ -232,6 +233,65 @@ TEST(StageEventSchedule, OldStyleRowTypes) {
     events.scene.driver.RunFor(0.3);
     EXPECT_TRUE(log.Has({"1067", "type 3", "ghost"})) << "a missing look is named, and the run goes on";
   }
+}
+
+// The costume timeline: a vignette darkening, then costume changes from start to end, the looks of
+// the change named by the second row and loaded from the stage bundle. It counts from the set-up.
+TEST(StageEventSchedule, CostumeTimelineAcrossARevive) {
+  StageScene scene;
+  JsonSong::Reset();
+  SongData vignetteRow = TypedRow(500, 2), change = TypedRow(1000, 3, "smoke"), later = TypedRow(6000, 3);
+  change.endTime = 2000;
+  change.PlayerHero = "herosmoke";
+  later.endTime = 7000;
+  JsonSong::eventdatadic["1033"] = {vignetteRow, change, later};
+  auto song = StageScene::Song("1033", "scene5", "rival");
+  song->Player1 = "hero";
+  const std::string people = "Assets/Textures/People/scene5/rival/";
+  PackBundle(scene.cache.path() / "scene5_rival", "scene5_rival", R"({"name": "scene5_rival", "children": [
+      {"name": "rival", "components": [{"type": "SpriteRenderer"}, {"type": "Animator", "controller": "rival_look"}]},
+      {"name": "hero", "components": [{"type": "SpriteRenderer"}, {"type": "Animator", "controller": "hero_look"}]},
+      {"name": "Mask", "components": [{"type": "SpriteRenderer", "color": [0, 0, 0, 0]}]},
+      {"name": "vignette", "components": [{"type": "SpriteRenderer", "color": [0, 0, 0, 0]}]}]})",
+             {"rival_look", "hero_look", people + "smoke_assets-Generated.controller",
+              people + "herosmoke_assets-Generated.controller"});
+  RunState::curSong = song;
+  DataManager::ABLoadAssets(*song);
+  scene.director->AddBg(song);
+  auto* music = testing::TestMusic::Create();
+  const auto look = [&](const std::string& who) {
+    auto* animator = scene.Stage(who)->GetComponent<engine::Animator>();
+    return animator->hasController() ? animator->runtimeAnimatorController()->name() : "";
+  };
+  const auto colour = [&](const std::string& path) {
+    return scene.Stage(path)->GetComponent<engine::SpriteRenderer>()->color;
+  };
+
+  scene.driver.RunFor(0.85);
+  ExpectColour(colour("vignette"), Color::Black(), "the vignette darkens at 500 ms");
+  scene.driver.RunFor(0.3);  // 1.15 s
+  EXPECT_EQ(look("rival"), people + "smoke_assets-Generated.controller");
+  EXPECT_EQ(look("hero"), people + "herosmoke_assets-Generated.controller");
+  ExpectColour(colour("Mask"), Color::Black(), "the change darkens the stage");
+  scene.driver.RunFor(1);  // 2.15 s
+  EXPECT_EQ(look("rival"), "rival_look");
+  EXPECT_EQ(look("hero"), "hero_look");
+  ExpectColour(colour("Mask"), {0, 0, 0, 0.3f}, "and its end leaves a shade");
+
+  scene.driver.RunFor(3.5);  // 5.65 s after the set-up, 1650 ms of music
+  SceneBus::PostNotification(GameSceneEvent::Revive, nullptr);
+  scene.Stage("vignette")->GetComponent<engine::SpriteRenderer>()->color = Color::Clear();
+  scene.driver.RunFor(3);
+  EXPECT_EQ(look("rival"), "rival_look") << "dropped on the revive";
+  music->SetSongTime(1.8);
+  SceneBus::PostNotification(GameSceneEvent::ReviveSuccess, nullptr);
+  scene.driver.RunFor(0.25);
+  EXPECT_EQ(look("rival"), people + "smoke_assets-Generated.controller") << "6000 ms of the set-up is 2000 ms of music";
+  scene.driver.RunFor(1);
+  EXPECT_EQ(look("rival"), "rival_look");
+  ExpectColour(colour("vignette"), Color::Clear(), "the vignette is not darkened again");
+  engine::Object::DestroyImmediate(music->gameObject());
+  JsonSong::Reset();
 }
 
 // ---- The named events ----
