@@ -42,6 +42,9 @@ enum class SongTrait : std::uint8_t {
   ZoomSetCuesZoom,     ///< "Set Cam Zoom" cues zoom the camera instead of darkening the stage
   LightOnFirstLayer,   ///< "Light" cues flash the stage's first colour layer
   MaskStaysOnStageCue, ///< an old-style stage cue fades the stage's mask in and leaves it
+  RedLightShow,        ///< the director's mask pulses red from half the song on
+  ShowTimeDarkening,   ///< the stage's black layer darkens at the song's show times
+  OpponentRisesWithHealth, ///< the opponent stands higher the more health the player has
   PartnerEntersOnCue,  ///< the partner's "anim1" / "anim2" cues also bring it on stage / to its place
   // Camera and characters
   NoSideCamera,        ///< the camera does not follow the singing side

@@ -8,6 +8,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Prefab.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/RenderTweens.h"
@@ -30,6 +32,7 @@
 #include "game/core/RunState.h"
 #include "game/play/AnimationRequests.h"
 #include "game/play/CameraSetting.h"
+#include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/stage/BGcameraMove.h"
 
@@ -56,6 +59,16 @@ constexpr int kCostumeChangeRow = 3, kVignetteRow = 2;  // the costume timeline'
 constexpr float kCostumeTintSeconds = 0.1f;
 constexpr float kCostumeEndShade = 0.3f;
 constexpr float kVignetteSeconds = 0.3f;
+constexpr float kRiseSpan = 3.5f, kRiseSeconds = 1;  // the opponent's height range over the health
+constexpr float kEvenHealth = 0.5f;
+constexpr float kRedLightDelay = 2, kRedLightAlpha = 0.3f, kRedLightIn = 0.3f, kRedLightOut = 0.1f;
+constexpr float kBallScale = 0.43f, kBallSeconds = 0.05f, kBallDelay = 0.3f;
+constexpr float kShowTintSeconds = 0.5f, kShowTimeRest = 4, kShowFinalePause = 1;
+constexpr int kOpponentShowPose = 6;
+// The show times of the song with them, ms of song time: two darkenings and the finale.
+constexpr double kFirstShowFrom = 26000, kFirstShowTo = 28000;
+constexpr double kSecondShowFrom = 34000, kSecondShowTo = 34500;
+constexpr double kFinaleShowFrom = 88000, kFinaleShowTo = 97000;
 constexpr float kBackdropFarZ = 50;
 constexpr Vec3 kBackdropFarScale{5, 5, 1};
 constexpr float kRisingBackdropTop = 50;
@@ -137,17 +150,26 @@ void BGManager::Awake() {
   SongBus::AddListener(MainSceneEvent::ToGame, this,
                        [this](engine::Component*, const std::shared_ptr<SongData>& song) { OnToGame(song); });
   SceneBus::AddListener(GameSceneEvent::LoginNote, this, [](engine::Component*) {});
-  SceneBus::AddListener(GameSceneEvent::Revive, this, [this](engine::Component*) { StopAllRoutines(); });
+  SceneBus::AddListener(GameSceneEvent::Revive, this, [this](engine::Component*) {
+    StopAllRoutines();
+    reviving_ = true;
+    StopShows();
+  });
   SceneBus::AddListener(GameSceneEvent::SoundStart, this, [this](engine::Component*) {
     if (HasNamedEvents()) RunEvent();
   });
   SceneBus::AddListener(GameSceneEvent::ReviveSuccess, this, [this](engine::Component*) {
+    reviving_ = false;
     const double songMs = RunState::SongTimeMs();
     if (songData && SongRules::Of(*songData).Has(SongTrait::CostumeChange)) delyTimeRevieve(songMs);
     if (songData && SongRules::Of(*songData).Has(SongTrait::OldStyleEvents)) ChangeOhterColltorRevive(songMs);
     if (HasNamedEvents()) RunEventRevive(songMs);
   });
-  SceneBus::AddListener(GameSceneEvent::AgainGame, this, [this](engine::Component*) { StopAllRoutines(); });
+  SceneBus::AddListener(GameSceneEvent::AgainGame, this, [this](engine::Component*) {
+    StopAllRoutines();
+    reviving_ = false;
+    StopShows();
+  });
   GameDataUI::otherValue = kHealthNotKnown;
   StartRedLight = true;
 }
@@ -184,6 +206,8 @@ void BGManager::AddBg(const std::shared_ptr<SongData>& songdata) {
   if (!songdata) return;
   songData = songdata;
   const SongData& song = *songdata;
+  traits_ = SongRules::Of(song);
+  risenOnce_ = false;
   const SongTraits traits = SongRules::Of(song);
   const StageFraming framing = StageFraming::Of(song);
 
@@ -916,5 +940,84 @@ void BGManager::StoryEvents(float /*time*/, std::string_view /*t1*/, std::string
 }
 
 void BGManager::ClearPlaying() { playingEvent_ = {}; }
+
+// ---- The songs' per-frame stage effects ----
+
+void BGManager::LateUpdate() {
+  if (!songData) return;
+  if (GameDataUI::otherValue < kHealthNotKnown && BigBox::ISMOVE && traits_.Has(SongTrait::OpponentRisesWithHealth)) {
+    const float health = GameDataUI::otherValue;
+    if (GameObject* ot = Child(ParentObj.Get(), "ot"); ot && (health != nowvalue || !risenOnce_)) {
+      engine::TweenPositionY(ot->transform(), (health - kEvenHealth) * kRiseSpan, kRiseSeconds);
+      nowvalue = health;
+      risenOnce_ = true;
+    }
+  }
+  if (!RunState::IsPlay || !BigBox::ISMOVE) return;
+  if (traits_.Has(SongTrait::ShowTimeDarkening)) OtherShowTime();
+  if (traits_.Has(SongTrait::RedLightShow) && StartRedLight && !reviving_) {
+    const engine::AudioSource* track = RunState::Music() ? RunState::Music()->InstrumentalTrack() : nullptr;
+    const double halfMs = track && track->clip() ? track->clip()->length() * 1000 / 2 : 0;
+    if (track && track->clip() && RunState::SongTimeMs() > halfMs) RedLightShow();
+  }
+  if (traits_.Has(SongTrait::BallStage) && StartRedLight && !reviving_) BallShow();
+}
+
+void BGManager::RedLightShow() {
+  StartRedLight = false;
+  engine::SpriteRenderer* light = RendererOf(Object(Child(gameObject(), "Mask")));
+  if (!light) return WarnMissing("light layer", "Mask");
+  redLight_ = engine::Sequence::Create()
+                  .Append(engine::TweenAlpha(light, kRedLightAlpha, kRedLightIn))
+                  .Append(engine::TweenAlpha(light, 0, kRedLightOut))
+                  .Append(engine::TweenAlpha(light, kRedLightAlpha, kRedLightIn))
+                  .Append(engine::TweenAlpha(light, 0, kRedLightOut))
+                  .SetDelay(kRedLightDelay)
+                  .SetLoops(-1);
+}
+
+void BGManager::BallShow() {
+  StartRedLight = false;
+  GameObject* ball = Ball.Get();
+  if (!ball) return WarnMissing("object", "Ball");
+  ballShow_ = engine::TweenLocalScale(ball->transform(), kBallScale, kBallSeconds)
+                  .SetDelay(kBallDelay)
+                  .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void BGManager::StopShows() {
+  if (redLight_.IsActive() || ballShow_.IsActive()) StartRedLight = true;
+  redLight_.Kill();
+  ballShow_.Kill();
+}
+
+void BGManager::EndShowTimeLater() {
+  StartRoutine(DelayToInvoke::DelayToInvokeDo([this] { ShowTime = false; }, kShowTimeRest));
+}
+
+void BGManager::OtherShowTime() {
+  if (ShowTime) return;
+  const double at = RunState::SongTimeMs();
+  const bool first = at > kFirstShowFrom && at < kFirstShowTo, second = at > kSecondShowFrom && at < kSecondShowTo;
+  const bool finale = at > kFinaleShowFrom && at < kFinaleShowTo;
+  if (!first && !second && !finale) return;
+  GameObject* layer = Child(ParentObj.Get(), "BlackLayer");
+  engine::SpriteRenderer* black = layer ? layer->GetComponent<engine::SpriteRenderer>() : nullptr;
+  ShowTime = true;
+  if (!black) return WarnMissing("layer", "BlackLayer");
+  if (finale) {
+    engine::Sequence::Create()
+        .Append(engine::TweenColor(black, kBlack, kShowTintSeconds))
+        .AppendInterval(kShowFinalePause)
+        .Append(engine::TweenColor(black, engine::Color::Clear(), kShowTintSeconds))
+        .AppendCallback([this] {
+          Rival_Anmition::Other_AnmiType = kOpponentShowPose;
+          SceneBus::PostNotification(GameSceneEvent::Note_Belong_Other, this);
+        });
+    return;
+  }
+  engine::TweenColor(black, first ? kBlack : engine::Color::Clear(), kShowTintSeconds)
+      .OnComplete([this] { EndShowTimeLater(); });
+}
 
 }  // namespace game

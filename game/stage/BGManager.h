@@ -16,6 +16,9 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Weak.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "game/content/SongRules.h"
 #include "game/core/SongData.h"
 #include "game/stage/PlayerFSM.h"
 #include "game/stage/RivalFSM.h"
@@ -64,6 +67,11 @@ class BGManager : public engine::Component {
   void delyTime();
   /// After a revive at song time `songMs`: schedules the costume changes and returns still ahead.
   void delyTimeRevieve(double songMs);
+  /// The songs' per-frame stage effects: the opponent's height by health, the show times, the red
+  /// light show and the ball.
+  void OtherShowTime();
+  void RedLightShow();
+  void BallShow();
   /// The costume change, its end, and the vignette's darkening.
   void Startevent();
   void Enedevent();
@@ -120,6 +128,7 @@ class BGManager : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
 
  private:
   void OnToGame(const std::shared_ptr<SongData>& song);
@@ -145,6 +154,15 @@ class BGManager : public engine::Component {
   void ChangeCharacter(std::string_view who, std::string_view controller);
 
   void ClearPlaying();
+  /// A revive stops the light show and the ball; they start again once it succeeds.
+  void StopShows();
+  void EndShowTimeLater();
+
+  SongTraits traits_;              ///< the song's traits, read once at the set-up
+  bool reviving_ = false;          ///< a revive is in progress
+  bool risenOnce_ = false;         ///< the opponent has been placed by the health once
+  engine::Sequence redLight_;      ///< the running light show
+  engine::Tween ballShow_;         ///< the running ball bounce
 
   static constexpr int kNoTypedRow = -1;
   std::string_view playingEvent_;  ///< the named event being played, for warnings

@@ -2,6 +2,7 @@
 // what each general-purpose named event does to a small stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "game/core/EventManager.h"
 #include "game/core/RunState.h"
 #include "game/play/AnimationRequests.h"
+#include "game/play/BigBox.h"
+#include "game/play/GameDataUI.h"
 #include "tests/game/play/TestMusic.h"
 #include "tests/game/stage/DirectorFixture.h"
 
@@ -91,7 +94,7 @@ SongData TypedRow(float startMs, int type, std::string enemy = "") {
 
 // The fixture stage with what the named events act on: the colour layers, two lyric boxes, the
 // stage canvas with a picture, and a partner look on the opponent's machine.
-std::string EventStage() {
+std::string EventStage(const std::string& extra = "") {
   std::string json = StageJson("events", true, true, true, false);
   json.replace(json.find(R"("BgGround")"), 0, R"("Matecontro": ["stagemate_sprite"], )");
   json.replace(json.find(R"({"name": "text"})"), 16, R"({"name": "text", "components": [{"type": "TextRenderer"}]})");
@@ -101,18 +104,19 @@ std::string EventStage() {
     {"name": "Mask2", "components": [{"type": "SpriteRenderer", "color": [0, 0, 0, 0]}]},
     {"name": "Word2", "children": [{"name": "box", "children": [{"name": "text", "components": [{"type": "TextRenderer"}]}]}]},
     {"name": "Canvas", "components": [{"type": "CanvasGroup", "alpha": 0}],
-     "children": [{"name": "pic", "components": [{"type": "CanvasGroup", "alpha": 0}]}]}]})";
+     "children": [{"name": "pic", "components": [{"type": "CanvasGroup", "alpha": 0}]}]})" + extra + "]}";
 }
 
 // A stage built for song `id` with `rows` as its event rows.
 struct EventScene {
   StageScene scene;
   std::shared_ptr<SongData> song;
-  EventScene(const std::string& id, std::vector<SongData> rows, const std::string& stage = "scene2") {
+  EventScene(const std::string& id, std::vector<SongData> rows, const std::string& stage = "scene2",
+             const std::string& extra = "") {
     JsonSong::Reset();
     JsonSong::eventdatadic[id] = std::move(rows);
     song = StageScene::Song(id, stage, "rival");
-    scene.Build(song, EventStage());
+    scene.Build(song, EventStage(extra));
   }
   ~EventScene() { JsonSong::Reset(); }
   GameObject* Stage(const std::string& path) const { return scene.Stage(path); }
@@ -446,6 +450,110 @@ TEST(StageNamedEvents, LyricColoursAndHexColours) {
   ExpectColour(BGManager::HexToColor("#FF623B"), {1, 0.384f, 0.231f, 1}, "#FF623B");
   ExpectColour(BGManager::HexToColor("FF623B"), Color::White(), "no #");
 }
+
+// ---- The songs' per-frame stage effects ----
+
+// A run in play on a built stage, the music at `seconds` of a clip of `length`; the director's own light
+// layer drawn as the play screen draws it.
+struct PlayingScene {
+  EventScene events;
+  testing::TestMusic* music = nullptr;
+  engine::SpriteRenderer* light = nullptr;
+  PlayingScene(const std::string& id, const std::string& stage, double seconds, const std::string& extra = "",
+               double length = 40)
+      : events(id, {}, stage, extra) {
+    light = events.scene.background->transform()->Find("Mask")->gameObject()->AddComponent<engine::SpriteRenderer>();
+    light->color = {1, 0, 0, 0};
+    music = testing::TestMusic::Create(length);
+    music->SetSongTime(seconds);
+    RunState::IsPlay = true;
+    BigBox::ISMOVE = true;
+  }
+  ~PlayingScene() {
+    RunState::IsPlay = false;
+    BigBox::ISMOVE = false;
+    GameDataUI::otherValue = 4;
+    engine::Object::DestroyImmediate(music->gameObject());
+  }
+  void Run(double seconds) { events.scene.driver.RunFor(seconds); }
+};
+
+// The lowest and the highest of `value` over `seconds` of frames.
+template <class F>
+std::pair<float, float> Range(PlayingScene& play, double seconds, F value) {
+  std::pair<float, float> range{value(), value()};
+  for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+    play.events.scene.driver.Step();
+    range.first = std::min(range.first, value());
+    range.second = std::max(range.second, value());
+  }
+  return range;
+}
+
+TEST(StageFrameEffects, TheRedLightShowPulsesFromHalfTheSongAndRestartsAfterARevive) {
+  {
+    PlayingScene play("1030", "scene8", 19);  // before half the song: no show
+    play.Run(3);
+    EXPECT_EQ(play.light->color.a, 0);
+  }
+  PlayingScene play("1030", "scene8", 21);
+  const auto alpha = [&] { return play.light->color.a; };
+  EXPECT_EQ(Range(play, 1.9, alpha).second, 0) << "2 s of delay";
+  const auto pulses = Range(play, 1.5, alpha);
+  EXPECT_NEAR(pulses.second, 0.3f, 0.02f);
+  EXPECT_NEAR(pulses.first, 0, 0.02f);
+
+  SceneBus::PostNotification(GameSceneEvent::Revive, nullptr);
+  const float held = alpha();
+  EXPECT_EQ(Range(play, 3, alpha), std::make_pair(held, held)) << "a revive stops the pulsing";
+  SceneBus::PostNotification(GameSceneEvent::ReviveSuccess, nullptr);
+  play.light->color.a = 0;
+  EXPECT_EQ(Range(play, 1.9, alpha).second, 0);
+  EXPECT_NEAR(Range(play, 1, alpha).second, 0.3f, 0.02f) << "and it starts again once the revive succeeds";
+}
+
+TEST(StageFrameEffects, TheBallBouncesAndTheOpponentRisesWithHealth) {
+  {
+    PlayingScene play("1034", "scene15", 1, R"(, {"name": "Ball"})");
+    const auto scale = [&] { return play.events.Stage("Ball")->transform()->localScale.x; };
+    EXPECT_NEAR(Range(play, 0.6, scale).first, 0.43f, 0.01f);
+    EXPECT_NEAR(Range(play, 0.3, scale).second, 1, 0.01f) << "and back";
+  }
+  {
+    PlayingScene play("1030", "scene8", 1);
+    GameDataUI::otherValue = 0.9f;
+    play.Run(1.1);
+    EXPECT_NEAR(play.events.Stage("ot")->transform()->position().y, 0.4f * 3.5f, 0.02f);
+    GameDataUI::otherValue = 0.1f;
+    play.Run(1.1);
+    EXPECT_NEAR(play.events.Stage("ot")->transform()->position().y, -0.4f * 3.5f, 0.02f);
+  }
+}
+
+TEST(StageFrameEffects, ShowTimesDarkenTheBlackLayerOnceAndTheFinaleEndsInTheShowPose) {
+  const std::string blackLayer =
+      R"(, {"name": "BlackLayer", "components": [{"type": "SpriteRenderer", "color": [0, 0, 0, 0]}]})";
+  PlayingScene play("1039", "scene20", 27, blackLayer, 120);
+  play.Run(0.55);
+  ExpectColour(play.events.ColourOf("BlackLayer"), Color::Black(), "darkened at 27000 ms");
+  play.events.Stage("BlackLayer")->GetComponent<engine::SpriteRenderer>()->color = Color::Clear();
+  play.Run(1);
+  EXPECT_EQ(play.events.ColourOf("BlackLayer").a, 0) << "once: the show time holds for 4 s after the darkening";
+
+  std::vector<int> focus;  // the opponent's pose request when the camera turns to it
+  Listener* probe = engine::GameObject::Create("focus")->AddComponent<Listener>();
+  SceneBus::AddListener(GameSceneEvent::Note_Belong_Other, probe,
+                        [&](engine::Component*) { focus.push_back(Rival_Anmition::Other_AnmiType); });
+  play.music->SetSongTime(90);
+  play.Run(4);    // the show time ends, the finale begins
+  play.Run(2.1);  // darken 0.5 s, hold 1 s, clear 0.5 s
+  EXPECT_EQ(focus, std::vector<int>{6}) << "the camera turns to the opponent in its show pose";
+  ExpectColour(play.events.ColourOf("BlackLayer"), Color::Clear(), "the finale darkens and clears");
+  play.Run(5);
+  EXPECT_EQ(focus.size(), 1u) << "and never repeats";
+  engine::Object::DestroyImmediate(probe->gameObject());
+}
+
 
 }  // namespace
 }  // namespace game::test
