@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@
 
 namespace game::test {
 namespace {
+
+/// The pointer, or an abort when it is null (a fixture's object that must exist).
+template <class T>
+T* Must(T* pointer) {
+  if (pointer == nullptr) std::abort();
+  return pointer;
+}
 
 using FloatBus = EventManager<GameSceneEvent, float>;
 using SceneBus = EventManager<GameSceneEvent>;
@@ -121,12 +129,16 @@ struct EventScene {
   ~EventScene() { JsonSong::Reset(); }
   GameObject* Stage(const std::string& path) const { return scene.Stage(path); }
   Color ColourOf(const std::string& path) const {
-    return Stage(path)->GetComponent<engine::SpriteRenderer>()->color;
+    return Must(Stage(path)->GetComponent<engine::SpriteRenderer>())->color;
   }
-  float GroupAlpha(const std::string& path) const { return Stage(path)->GetComponent<engine::CanvasGroup>()->alpha; }
+  float GroupAlpha(const std::string& path) const {
+    return Must(Stage(path)->GetComponent<engine::CanvasGroup>())->alpha;
+  }
   std::string Controller(const std::string& path) const {
-    auto* animator = Stage(path)->GetComponent<engine::Animator>();
-    return animator->hasController() ? animator->runtimeAnimatorController()->name() : "";
+    const engine::Animator* animator = Stage(path)->GetComponent<engine::Animator>();
+    const engine::AnimatorController* controller =
+        animator != nullptr ? animator->runtimeAnimatorController().get() : nullptr;
+    return controller != nullptr ? controller->name() : "";
   }
   void Play(const std::string& name, const std::string& first = "", const std::string& second = "") {
     scene.director->StoryEvents(0, "", name, first, second);
@@ -264,11 +276,13 @@ TEST(StageEventSchedule, CostumeTimelineAcrossARevive) {
   scene.director->AddBg(song);
   auto* music = testing::TestMusic::Create();
   const auto look = [&](const std::string& who) {
-    auto* animator = scene.Stage(who)->GetComponent<engine::Animator>();
-    return animator->hasController() ? animator->runtimeAnimatorController()->name() : "";
+    const engine::Animator* animator = scene.Stage(who)->GetComponent<engine::Animator>();
+    const engine::AnimatorController* controller =
+        animator != nullptr ? animator->runtimeAnimatorController().get() : nullptr;
+    return controller != nullptr ? controller->name() : "";
   };
   const auto colour = [&](const std::string& path) {
-    return scene.Stage(path)->GetComponent<engine::SpriteRenderer>()->color;
+    return Must(scene.Stage(path)->GetComponent<engine::SpriteRenderer>())->color;
   };
 
   scene.driver.RunFor(0.85);
@@ -284,7 +298,7 @@ TEST(StageEventSchedule, CostumeTimelineAcrossARevive) {
 
   scene.driver.RunFor(3.5);  // 5.65 s after the set-up, 1650 ms of music
   SceneBus::PostNotification(GameSceneEvent::Revive, nullptr);
-  scene.Stage("vignette")->GetComponent<engine::SpriteRenderer>()->color = Color::Clear();
+  Must(scene.Stage("vignette")->GetComponent<engine::SpriteRenderer>())->color = Color::Clear();
   scene.driver.RunFor(3);
   EXPECT_EQ(look("rival"), "rival_look") << "dropped on the revive";
   music->SetSongTime(1.8);
@@ -302,9 +316,9 @@ TEST(StageEventSchedule, CostumeTimelineAcrossARevive) {
 
 struct NamedCase {
   std::string song, name, first, second;
-  std::vector<std::pair<GameSceneEvent, float>> posts;
+  std::vector<std::pair<GameSceneEvent, float>> posts{};
   double after = 0;       // then, after this long,
-  std::string object;     // this layer (or group, when `group`) has
+  std::string object{};   // this layer (or group, when `group`) has
   Color colour{};         // this colour (groups: alpha only)
   bool group = false;
 };
@@ -367,8 +381,8 @@ TEST(StageNamedEvents, EachGeneralEventOnAFixtureStage) {
     events.scene.driver.RunFor(c.after);
     GameObject* object = c.object == "pic" ? events.Stage("Canvas/pic") : events.Stage(c.object);
     ASSERT_NE(object, nullptr) << what;
-    if (c.group) EXPECT_NEAR(object->GetComponent<engine::CanvasGroup>()->alpha, c.colour.a, 0.05f) << what;
-    else ExpectColour(object->GetComponent<engine::SpriteRenderer>()->color, c.colour, what);
+    if (c.group) EXPECT_NEAR(Must(object->GetComponent<engine::CanvasGroup>())->alpha, c.colour.a, 0.05f) << what;
+    else ExpectColour(Must(object->GetComponent<engine::SpriteRenderer>())->color, c.colour, what);
   }
 }
 
@@ -390,10 +404,10 @@ TEST(StageNamedEvents, CharactersChangeLooksAndPlayPoses) {
 
     events.Play("Play Animation", "Start", "hero");
     EXPECT_EQ(Hero_Anmition::Self_AnmiType, 9);
-    EXPECT_TRUE(events.Stage("hero")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Start"));
+    EXPECT_TRUE(Must(events.Stage("hero")->GetComponent<engine::Animator>())->GetCurrentAnimatorStateInfo(0).IsName("Start"));
     events.Play("Play Animation", "Start", "Rival");
     EXPECT_EQ(Rival_Anmition::Other_AnmiType, 8) << "the opponent's machine leaves the pose alone";
-    EXPECT_TRUE(events.Stage("ot")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Start"));
+    EXPECT_TRUE(Must(events.Stage("ot")->GetComponent<engine::Animator>())->GetCurrentAnimatorStateInfo(0).IsName("Start"));
   }
   {
     EventScene events("1161", {});  // this song's partner enters and takes its place on its cues
@@ -536,7 +550,7 @@ TEST(StageFrameEffects, ShowTimesDarkenTheBlackLayerOnceAndTheFinaleEndsInTheSho
   PlayingScene play("1039", "scene20", 27, blackLayer, 120);
   play.Run(0.55);
   ExpectColour(play.events.ColourOf("BlackLayer"), Color::Black(), "darkened at 27000 ms");
-  play.events.Stage("BlackLayer")->GetComponent<engine::SpriteRenderer>()->color = Color::Clear();
+  Must(play.events.Stage("BlackLayer")->GetComponent<engine::SpriteRenderer>())->color = Color::Clear();
   play.Run(1);
   EXPECT_EQ(play.events.ColourOf("BlackLayer").a, 0) << "once: the show time holds for 4 s after the darkening";
 
