@@ -22,25 +22,28 @@
 #include "engine/render/Camera.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
+#include "game/content/SongRules.h"
+#include "game/content/StageFraming.h"
+#include "game/core/GameConfig.h"
+#include "game/core/SongData.h"
 
 namespace {
 
-struct Framing {
-  const char* stage;
-  const char* song;
-  bool orthographic;
-  float sizeOrFov;
-  float cameraY;
-  float stageY;
+// The songs measured, as the catalogue lists them; their stage camera comes from the game's own tables.
+struct Song {
+  const char* id;
+  const char* scene;
+  const char* player2;
+  const char* tag;
 };
 
-const Framing kFramings[] = {
-    {"scene1_mate", "1001", true, 6.4f, -1.5f, 0},     {"scene1_rival", "1002", true, 6.4f, -1.5f, 0},
-    {"scene7_rival", "1012", true, 6.4f, -2.8f, 0},    {"scene7_rival", "1020", false, 60, -2.8f, 0},
-    {"scene8_drummer", "1030", true, 7.6f, -1.58f, 0}, {"scene15_rival", "1034", true, 14, -3, 0},
-    {"scene13_rival", "1067", true, 7, -2.5f, 0},      {"scene37_rival", "1090", false, 65, -2.5f, 1.2f},
-    {"scene37_rival", "1110", false, 100, -2.7f, 0},   {"scene38_rival", "1144", false, 65, -2.7f, 0},
-    {"scene40_rival", "1172", false, 65, -2.7f, 0},
+const Song kSongs[] = {
+    {"1001", "scene1", "mate", ""},            {"1002", "scene1", "rival", "chapter1-7"},
+    {"1012", "scene7", "rival", "chapter1-7"}, {"1020", "scene7", "rival", "smoker"},
+    {"1030", "scene8", "drummer", "kinder"},   {"1034", "scene15", "rival", "cartoon"},
+    {"1067", "scene13", "rival", "shade"},     {"1090", "scene37", "rival", "new"},
+    {"1110", "scene37", "rival", "new"},       {"1144", "scene38", "rival", "glyph"},
+    {"1172", "scene40", "rival", "glyph"},
 };
 
 double MedianFrameMs(int frames) {
@@ -81,23 +84,31 @@ int main(int argc, char** argv) {
   if (camera == nullptr || background == nullptr) return 1;
 
   std::printf("stage_frame: 1080x1920 software target, median of %d frames, fastest of 5 rounds\n", frames);
-  for (const Framing& f : kFramings) {
+  for (const Song& song : kSongs) {
+    game::SongData data;
+    data.SongID = song.id;
+    data.SongScene = song.scene;
+    data.Player2 = song.player2;
+    data.tag = song.tag;
+    const game::StageFraming framing = game::StageFraming::Of(data);
+    const std::string name = data.SongScene + "_" + data.Player2;
     std::shared_ptr<engine::AssetBundle> bundle;
     std::shared_ptr<engine::Prefab> stage;
-    if (std::string(f.stage).starts_with("scene1_")) {
-      stage = engine::Prefab::Load(std::string("Prefab/Scene/") + f.stage);
-    } else if ((bundle = engine::AssetBundle::LoadFromFile(std::filesystem::path(VANTU_CONTENT_TREE) / "VantuS/Vantu2/V1.0.8" / f.stage))) {
-      stage = bundle->LoadAsset<engine::Prefab>(f.stage);
+    if (name.starts_with("scene1_")) {
+      stage = engine::Prefab::Load("Prefab/Scene/" + name);
+    } else if ((bundle = engine::AssetBundle::LoadFromFile(std::filesystem::path(VANTU_CONTENT_TREE) / "VantuS/Vantu2/V1.0.8" / name))) {
+      stage = bundle->LoadAsset<engine::Prefab>(name);
     }
     engine::GameObject* root = stage ? stage->Instantiate(background->transform()) : nullptr;
     if (root == nullptr) {
-      std::printf("  %-16s %-5s cannot be loaded\n", f.stage, f.song);
+      std::printf("  %-16s %-5s cannot be loaded\n", name.c_str(), song.id);
       continue;
     }
-    root->transform()->localPosition = {0, f.stageY, 0};
-    camera->orthographic = f.orthographic;
-    (f.orthographic ? camera->orthographicSize : camera->fieldOfView) = f.sizeOrFov;
-    cameraObject->transform()->localPosition = {1, f.cameraY, -10};
+    if (framing.stageLocal) root->transform()->localPosition = *framing.stageLocal;
+    camera->orthographic = !game::SongRules::Of(data).Has(game::SongTrait::PerspectiveCamera);
+    camera->orthographicSize = framing.orthographicSize.value_or(game::GameConfig::BGCameraSize);
+    camera->fieldOfView = framing.fieldOfView.value_or(60);
+    cameraObject->transform()->localPosition = {1, framing.cameraY, -10};
     driver.Step();
     double hud = 1e9, ms = 1e9;
     for (int round = 0; round < 5; ++round) {
@@ -106,7 +117,7 @@ int main(int argc, char** argv) {
       root->SetActive(true);
       ms = std::min(ms, MedianFrameMs(frames));
     }
-    std::printf("  %-16s %-5s %7.3f ms/frame, HUD only %.3f: %.2f x the HUD-only frame\n", f.stage, f.song, ms, hud, ms / hud);
+    std::printf("  %-16s %-5s %7.3f ms/frame, HUD only %.3f: %.2f x the HUD-only frame\n", name.c_str(), song.id, ms, hud, ms / hud);
     engine::Object::DestroyImmediate(root);
     if (bundle) bundle->Unload(true);
   }
