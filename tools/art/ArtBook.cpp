@@ -300,9 +300,37 @@ struct Shared {
   std::map<std::string, Json> groups;
 };
 
+// The entries of a named list whose values equal those of `where` ({"look": "drummer"}), in list
+// order; nothing matching is an error, so a misspelt filter never draws nothing silently.
+bool FilteredList(const Json& axisRef, const Shared& shared, Json& out, std::string& error) {
+  const Json name = axisRef["list"];
+  const auto found = name.is_string() ? shared.lists.find(name.get<std::string>()) : shared.lists.end();
+  if (found == shared.lists.end()) {
+    error = "unknown list " + name.dump();
+    return false;
+  }
+  const Json where = axisRef.value("where", Json::object());
+  if (!where.is_object()) {
+    error = "\"where\" of the list axis " + axisRef.dump() + " is not an object";
+    return false;
+  }
+  out = Json::array();
+  for (const auto& entry : found->second) {
+    bool keep = entry.is_object();
+    for (const auto& [key, value] : where.items()) keep = keep && entry.contains(key) && entry[key] == value;
+    if (keep) out.push_back(entry);
+  }
+  if (out.empty()) {
+    error = "the list axis " + axisRef.dump() + " keeps no entry";
+    return false;
+  }
+  return true;
+}
+
 // The product of the "each" axes: every combination of one entry per axis, first axis outermost.
-// An axis is a list name, an inline list of objects, or a range {"var": name, "count": n, "from": 0}
-// whose count may be a template over the axes before it (frames per state).
+// An axis is a list name, the entries of a list that match {"list": name, "where": {key: value}},
+// an inline list of objects, or a range {"var": name, "count": n, "from": 0} whose count may be a
+// template over the axes before it (frames per state).
 bool Combinations(const Json& each, const Shared& shared, Expander& expander, std::vector<Env>& out,
                   std::string& error) {
   out.assign(1, Env{});
@@ -313,7 +341,9 @@ bool Combinations(const Json& each, const Shared& shared, Expander& expander, st
   }
   for (const auto& axisRef : each) {
     std::vector<Env> next;
-    if (axisRef.is_object()) {
+    Json filtered;
+    if (axisRef.is_object() && axisRef.contains("list") && !FilteredList(axisRef, shared, filtered, error)) return false;
+    if (axisRef.is_object() && !axisRef.contains("list")) {
       const std::string var = axisRef.value("var", "");
       if (!IsIdentifier(var) || !axisRef.contains("count")) {
         error = "a range axis needs \"var\" and \"count\": " + axisRef.dump();
@@ -340,7 +370,7 @@ bool Combinations(const Json& each, const Shared& shared, Expander& expander, st
       out = std::move(next);
       continue;
     }
-    const Json* axis = &axisRef;
+    const Json* axis = axisRef.is_object() ? &filtered : &axisRef;
     if (axisRef.is_string()) {
       const auto found = shared.lists.find(axisRef.get<std::string>());
       if (found == shared.lists.end()) {

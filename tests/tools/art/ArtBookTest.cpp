@@ -37,6 +37,20 @@ TEST(ArtBook, EachAxesMultiplyAndVariablesReachIntoGroups) {
   EXPECT_EQ(dot["fill"]["stops"][1][1], "#0000ff");  // "with" overrides the shared ink
 }
 
+TEST(ArtBook, AListAxisKeepsOnlyTheEntriesItsFilterMatches) {
+  // One look out of a shared list of looks: the drummer's cover is drawn with the drummer only.
+  ArtBook book;
+  std::string error;
+  ASSERT_TRUE(Expand(R"({
+    "lists": {"looks": [{"look": "drummer", "hair": "red"}, {"look": "twin", "hair": "green"},
+                        {"look": "drummer", "hair": "blue", "alt": 1}]},
+    "sprites": [{"name": "C/{look}_{hair}", "size": [8, 8], "each": [{"list": "looks", "where": {"look": "drummer"}}]}]
+  })", book, error)) << error;
+  ASSERT_EQ(book.sprites.size(), 2u);
+  EXPECT_EQ(book.sprites[0].name, "C/drummer_red");
+  EXPECT_EQ(book.sprites[1].name, "C/drummer_blue");
+}
+
 TEST(ArtBook, MalformedDescriptionsAreRefusedWithAReason) {
   struct Case {
     const char* text;
@@ -51,6 +65,9 @@ TEST(ArtBook, MalformedDescriptionsAreRefusedWithAReason) {
       {R"({"sprites": [{"name": "../outside", "size": [8, 8]}]})", "safe resource path"},
       {R"({"sprites": [{"name": "A", "size": [0, 8]}]})", "size"},
       {R"({"sprites": [{"name": "A", "size": [8, 8], "each": ["nolist"]}]})", "unknown list"},
+      {R"({"sprites": [{"name": "A", "size": [8, 8], "each": [{"list": "nolist"}]}]})", "unknown list"},
+      {R"({"lists": {"l": [{"k": 1}]}, "sprites": [{"name": "A", "size": [8, 8], "each": [{"list": "l", "where": {"k": 2}}]}]})",
+       "keeps no entry"},
       {R"({"sprite": []})", "unknown key"},
       {R"({"tables": [{"name": "T", "content": {"x": "{missing}"}}]})", "{missing}"},
   };
