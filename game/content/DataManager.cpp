@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/render/SpriteSheet.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ std::string DataManager::savePath;
 std::string DataManager::abBundlePath;
 DataManager::BundleMap DataManager::ABDic;
 DataManager::BundleMap DataManager::ABDic_music;
+std::shared_ptr<engine::SpriteSheet> DataManager::songAtlas;
 
 namespace {
 
@@ -45,6 +47,18 @@ void Register(DataManager::BundleMap& map, const std::string& key, const std::st
 const SongData* DataManager::ChartOf(const std::string& chartName) {
   const auto found = SongMainDic.find(chartName);
   return found == SongMainDic.end() ? nullptr : found->second.get();
+}
+
+void DataManager::LoadSongAtlas() {
+  if (!songAtlas) songAtlas = engine::SpriteSheet::Load("SpriteAtlas/SongAtlas");
+}
+
+std::shared_ptr<engine::Sprite> DataManager::SongAtlasSprite(std::string_view name) {
+  return songAtlas ? songAtlas->Find(name) : nullptr;
+}
+
+std::string DataManager::CoverName(const SongData& song) {
+  return "home_ui_cover_" + song.SongScene + "_" + song.Player2;
 }
 
 std::string DataManager::StageBundleName(const SongData& song) { return song.SongScene + "_" + song.Player2; }
@@ -82,6 +96,7 @@ void DataManager::Reset() {
   abBundlePath.clear();
   ABDic.clear();
   ABDic_music.clear();
+  songAtlas.reset();
 }
 
 }  // namespace game

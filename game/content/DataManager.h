@@ -5,12 +5,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/SongData.h"
 
 namespace engine {
 class AssetBundle;
+class SpriteSheet;
+struct Sprite;
 }
 
 namespace game {
@@ -26,6 +29,16 @@ class DataManager {
 
   /// The parsed chart of a chart name, or null when it has not been read; lives until the next reset.
   static const SongData* ChartOf(const std::string& chartName);
+
+  /// The menu's built-in atlas "SpriteAtlas/SongAtlas": the song covers and the difficulty labels
+  /// "home_ui_txt_easy", "home_ui_txt_normal", "home_ui_txt_hard". Null until LoadSongAtlas.
+  static std::shared_ptr<engine::SpriteSheet> songAtlas;
+  /// Loads the atlas once, at start-up; later calls keep it. A missing atlas is a warning and stays null.
+  static void LoadSongAtlas();
+  /// The atlas sprite of that name; null when there is none or the atlas is not loaded.
+  static std::shared_ptr<engine::Sprite> SongAtlasSprite(std::string_view name);
+  /// A song's cover name, in the atlas and in the cover bundle: "home_ui_cover_<SongScene>_<Player2>".
+  static std::string CoverName(const SongData& song);
 
   // Skin tables, fixed at build time: asset names and shop icons by skin id.
   static const std::vector<std::string> skinList, skinIconList;

@@ -1,0 +1,59 @@
+// The menu's built-in song atlas: the covers of the catalogue's songs (but those tagged "new",
+// which come with the cover bundle) and the three difficulty labels, found by name once loaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <fstream>
+#include <string>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteSheet.h"
+#include "game/content/DataManager.h"
+
+namespace game {
+namespace {
+
+nlohmann::json Catalogue() {
+  std::ifstream in(std::filesystem::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(SongAtlas, FindsTheCoverOfEverySongNotTaggedNewAndTheDifficultyLabels) {
+  EXPECT_EQ(DataManager::SongAtlasSprite("home_ui_txt_normal"), nullptr);  // nothing before it is loaded
+  DataManager::LoadSongAtlas();
+  ASSERT_NE(DataManager::songAtlas, nullptr);
+
+  const nlohmann::json catalogue = Catalogue();
+  ASSERT_TRUE(catalogue.is_array());
+  ASSERT_EQ(catalogue.size(), 12u);
+  for (const auto& entry : catalogue) {
+    SongData song;
+    song.SongScene = entry.at("scene").get<std::string>();
+    song.Player2 = entry.at("player2").get<std::string>();
+    const std::string name = DataManager::CoverName(song);
+    SCOPED_TRACE(entry.at("song").get<std::string>() + ": " + name);
+    const auto cover = DataManager::SongAtlasSprite(name);
+    // The song cell takes a new song's cover from the bundle only when the atlas has none.
+    if (entry.at("tag") == "new") {
+      EXPECT_EQ(cover, nullptr);
+      continue;
+    }
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->rect.w, 300);
+    EXPECT_EQ(cover->rect.h, 300);
+  }
+  for (const char* label : {"home_ui_txt_easy", "home_ui_txt_normal", "home_ui_txt_hard"}) {
+    EXPECT_NE(DataManager::SongAtlasSprite(label), nullptr) << label;
+  }
+  EXPECT_EQ(DataManager::SongAtlasSprite("home_ui_cover_scene99_nobody"), nullptr);
+  EXPECT_EQ(DataManager::SongAtlasSprite(""), nullptr);
+
+  // Loaded once: a second call keeps the same atlas.
+  const auto loaded = DataManager::songAtlas;
+  DataManager::LoadSongAtlas();
+  EXPECT_EQ(DataManager::songAtlas, loaded);
+}
+
+}  // namespace
+}  // namespace game
