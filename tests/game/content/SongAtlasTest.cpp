@@ -20,6 +20,9 @@ nlohmann::json Catalogue() {
 }
 
 TEST(SongAtlas, FindsTheCoverOfEverySongNotTaggedNewAndTheDifficultyLabels) {
+  // Content reused from a build made before the covers (VANTU_CONTENT_FROM) has no atlas to check.
+  if (!std::filesystem::exists(std::filesystem::path(VANTU_RESOURCE_DIR) / "SpriteAtlas/SongAtlas.json"))
+    GTEST_SKIP() << "the content was built before the song covers";
   EXPECT_EQ(DataManager::SongAtlasSprite("home_ui_txt_normal"), nullptr);  // nothing before it is loaded
   DataManager::LoadSongAtlas();
   ASSERT_NE(DataManager::songAtlas, nullptr);

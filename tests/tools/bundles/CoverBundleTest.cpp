@@ -20,7 +20,9 @@ const std::filesystem::path kBundle =
     std::filesystem::path(VANTU_CONTENT_TREE) / "VantuS/Vantu1/OnlineMainPanel_new/onlinesongicon";
 
 TEST(CoverBundle, HoldsTheCoversOfTheNewSongsAndEverySongFindsItsCover) {
-  if (!std::filesystem::exists(kBundle)) GTEST_SKIP() << "the content was built before the song covers";
+  // Content reused from a build made before the covers has neither; a build that made one made both.
+  const bool atlas = std::filesystem::exists(std::filesystem::path(VANTU_RESOURCE_DIR) / "SpriteAtlas/SongAtlas.json");
+  if (!atlas && !std::filesystem::exists(kBundle)) GTEST_SKIP() << "the content was built before the song covers";
   std::string error;
   const auto catalogue = ReadJsonFile(std::filesystem::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json", error);
   ASSERT_TRUE(catalogue) << error;
