@@ -1,5 +1,7 @@
 #include "game/content/DataManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +16,7 @@ std::map<std::string, std::vector<std::shared_ptr<SongData>>> DataManager::Serie
 std::map<std::string, std::shared_ptr<SongData>> DataManager::SongMainDic;
 std::string DataManager::savePath;
 std::string DataManager::abBundlePath;
+std::string DataManager::downloadPath;
 DataManager::BundleMap DataManager::ABDic;
 DataManager::BundleMap DataManager::ABDic_music;
 std::shared_ptr<engine::SpriteSheet> DataManager::songAtlas;
@@ -69,7 +72,26 @@ bool DataManager::checkSongAssest(const SongData& song) {
   return IsCached(StageBundleName(song)) && IsCached(MusicBundleName(song));
 }
 
-bool DataManager::checkSkinAssest(const std::string& name) { return IsCached(name); }
+bool DataManager::checkSkinAssest(const std::string& name) { return IsCached(SkinBundleName(name)); }
+
+std::string DataManager::SkinBundleName(std::string_view skinName) {
+  std::string lower(skinName);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+std::string DataManager::SkinBundleUrl(std::string_view kind, std::string_view skinName) {
+  return downloadPath + "/VantuS/Vantu1/V1.1.7/Skin/" + std::string(kind) + "/" + SkinBundleName(skinName);
+}
+
+std::string DataManager::StageBundleUrl(const SongData& song) {
+  return downloadPath + "/VantuS/Vantu2/V1.0.8/" + StageBundleName(song);
+}
+
+std::string DataManager::MusicBundleUrl(const SongData& song) {
+  return downloadPath + "/VantuS/Vantu2/V1.0.8/" + MusicBundleName(song);
+}
 
 void DataManager::ABLoadAssets(const SongData& song) {
   Register(ABDic, StageBundleName(song), StageBundleName(song));
@@ -94,6 +116,7 @@ void DataManager::Reset() {
   SongMainDic.clear();
   savePath.clear();
   abBundlePath.clear();
+  downloadPath.clear();
   ABDic.clear();
   ABDic_music.clear();
   songAtlas.reset();

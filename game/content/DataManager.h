@@ -50,6 +50,9 @@ class DataManager {
   static std::string savePath;
   /// Download cache folder of bundles and the downloaded song list; set at start-up.
   static std::string abBundlePath;
+  /// The content base address: the "content_base" setting at launch, replaced by the update
+  /// server's answer; no trailing slash.
+  static std::string downloadPath;
 
   // Loaded-bundle registry: the bundles of the song being played, and nothing else.
   using BundleMap = std::map<std::string, std::shared_ptr<engine::AssetBundle>>;
@@ -58,9 +61,16 @@ class DataManager {
 
   /// True when both the stage bundle and the music bundle of the song are in the cache folder.
   static bool checkSongAssest(const SongData& song);
-  /// True when the file "<cache folder>/<name>" exists; the name is used as given (file names are
-  /// case-sensitive).
+  /// True when the skin bundle of `name` is in the cache folder, under the lower-cased name (file
+  /// names are case-sensitive; skin bundles are saved under it).
   static bool checkSkinAssest(const std::string& name);
+  /// The lower-cased skin name a skin bundle is cached and served under.
+  static std::string SkinBundleName(std::string_view skinName);
+  /// The address of a skin bundle: kind "hero", "mate" or "ot", then the lower-cased skin name.
+  static std::string SkinBundleUrl(std::string_view kind, std::string_view skinName);
+  /// The addresses of a song's stage and music bundles on the content server.
+  static std::string StageBundleUrl(const SongData& song);
+  static std::string MusicBundleUrl(const SongData& song);
   /// Loads the song's cached stage and music bundles into the registry; a missing file is skipped.
   static void ABLoadAssets(const SongData& song);
   /// Empties the registry and unloads every loaded bundle together with the assets made from it.

@@ -31,6 +31,7 @@ constexpr std::string_view kDownloadedList = "SongList";
 struct EntryFault {
   std::string key;
   std::string reason;
+  bool badName = false;  // a name that breaks the content-name rule
 };
 
 // The whole file's bytes; nothing when it cannot be read.
@@ -61,14 +62,32 @@ std::string StringOf(const Json& entry, const char* key) {
   return value.get<std::string>();
 }
 
-// A name that becomes part of a file or bundle path: it must stay a single plain file name.
-std::string PathNameOf(const Json& entry, const char* key) {
-  std::string text = StringOf(entry, key);
+// Names that become parts of cache paths and content addresses: 1 to 64 characters of a-z (A-Z too
+// where `upperAllowed`), 0-9, '_' and '-'. Checked on the text as the list writes it.
+bool IsContentName(std::string_view text, bool upperAllowed) {
+  if (text.empty() || text.size() > 64) return false;
+  return std::all_of(text.begin(), text.end(), [upperAllowed](char c) {
+    return (c >= 'a' && c <= 'z') || (upperAllowed && c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool unsafe = text.empty() || text == "." || text == ".." ||
-                      text.find_first_of(std::string_view("/\\\0:", 4)) != std::string::npos;
-  if (unsafe) Fail(key, "is not a plain file name");
+  return text;
+}
+
+// A content name of the entry; a name that breaks the rule is a fault of the entry.
+std::string NameOf(const Json& entry, const char* key, bool upperAllowed) {
+  std::string text = StringOf(entry, key);
+  if (!IsContentName(text, upperAllowed)) {
+    const std::string shown = text.size() > 64 ? text.substr(0, 64) + "..." : text;
+    throw EntryFault{key,
+                     "\"" + shown + "\" is not a name of 1 to 64 characters " +
+                         (upperAllowed ? "of letters, digits, '_' and '-'" : "of a-z, 0-9, '_' and '-'"),
+                     true};
+  }
   return text;
 }
 
@@ -126,10 +145,10 @@ std::shared_ptr<SongData> ReadEntry(const Json& entry, std::string& id, std::int
   numericId = Int32Of(idValue, "id");
   id = TextOf(idValue, "id");
   song->SongID = id;
-  song->SongScene = PathNameOf(entry, "scene");
-  song->Player2 = PathNameOf(entry, "player2");
-  song->Player1 = PathNameOf(entry, "player1");
-  song->SongName = PathNameOf(entry, "song");
+  song->SongScene = NameOf(entry, "scene", true);
+  song->Player2 = Lower(NameOf(entry, "player2", true));
+  song->Player1 = Lower(NameOf(entry, "player1", true));
+  song->SongName = NameOf(entry, "song", false);
 
   const std::map<std::string, SongDiff>& diffs = SaveData::Instance().songDiff;
   const auto diff = diffs.find(id);
@@ -216,6 +235,10 @@ std::optional<SongListError> JsonSong::ReadSongListText(std::string_view listTex
       ApplyUnlock(id, song->unlockType);
     } catch (const EntryFault& fault) {
       error = SongListError{static_cast<int>(i), id, fault.key, fault.reason};
+      if (fault.badName) {
+        engine::Log::Warning(error->Message());
+        return error;
+      }
     } catch (const Json::exception& e) {
       error = SongListError{static_cast<int>(i), id, "", e.what()};
     }

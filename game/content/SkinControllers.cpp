@@ -1,7 +1,6 @@
 #include "game/content/SkinControllers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,16 +21,9 @@ std::map<std::string, std::shared_ptr<engine::AssetBundle>, std::less<>>& OpenSk
   return bundles;
 }
 
-// Skin bundles are cached under the lower-cased skin name (file names are case-sensitive).
-std::string Lower(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
-
 // The skin's bundle, loaded on its first use since the bundles were last released.
 std::shared_ptr<engine::AssetBundle> SkinBundle(std::string_view skinName) {
-  const std::string file = Lower(skinName);
+  const std::string file = DataManager::SkinBundleName(skinName);
   auto& open = OpenSkinBundles();
   if (const auto found = open.find(file); found != open.end() && found->second->isLoaded()) return found->second;
   if (!DataManager::checkSkinAssest(file)) return nullptr;
@@ -61,7 +53,7 @@ std::shared_ptr<const engine::AnimatorController> SkinControllers::ChangeSkin(in
 
   if (const std::shared_ptr<engine::AssetBundle> bundle = SkinBundle(name))
     return bundle->LoadAsset<const engine::AnimatorController>(asset);
-  engine::Log::Warning("Skin " + asset + " is neither built in nor in the cache folder as " + Lower(name));
+  engine::Log::Warning("Skin " + asset + " is neither built in nor in the cache folder as " + DataManager::SkinBundleName(name));
   return nullptr;
 }
 

@@ -56,11 +56,17 @@ TEST_F(BundleRegistry, ASongCountsAsCachedOnlyWithBothOfItsBundles) {
   EXPECT_FALSE(DataManager::checkSongAssest(song)) << "no cache folder known yet: nothing is looked up";
 }
 
-TEST_F(BundleRegistry, ASkinIsLookedUpUnderItsNameExactlyAsGiven) {
+// Skin bundles are saved and served under the lower-cased skin name, so the skin table's spelling
+// finds them; a file saved under another case is not the skin's (file names are case-sensitive).
+TEST_F(BundleRegistry, ASkinIsLookedUpUnderItsLowerCasedName) {
   Cache("heroandmate_assets_sprite");
   EXPECT_TRUE(DataManager::checkSkinAssest("heroandmate_assets_sprite"));
-  EXPECT_FALSE(DataManager::checkSkinAssest("heroAndMate_assets_sprite")) << "file names are case-sensitive";
+  EXPECT_TRUE(DataManager::checkSkinAssest("heroAndMate_assets_sprite"));
   EXPECT_FALSE(DataManager::checkSkinAssest("whitehero"));
+  Cache("WhiteHero");
+  EXPECT_FALSE(DataManager::checkSkinAssest("WhiteHero"));
+  DataManager::downloadPath = "http://cdn.example";
+  EXPECT_EQ(DataManager::SkinBundleUrl("mate", "WhiteHero"), "http://cdn.example/VantuS/Vantu1/V1.1.7/Skin/mate/whitehero");
 }
 
 TEST_F(BundleRegistry, LoadingRegistersTheSongsBundlesUnderTheirKeysAndUnloadingFreesThem) {

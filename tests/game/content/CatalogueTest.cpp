@@ -77,6 +77,7 @@ TEST(Catalogue, AppliesTheUnlockRulesToSavedRecords) {
   EXPECT_EQ(infos.at("99").star_hard, 3);
   const SongData& b = *DataManager::SongDataList.at(2);
   EXPECT_EQ(b.Player2, "rival");
+  EXPECT_EQ(b.SongScene, "scene7");
   EXPECT_EQ(b.unlockNum, 150);
 }
 
@@ -87,6 +88,21 @@ TEST(Catalogue, FlagsAreNumbersOrNumericText) {
   EXPECT_TRUE(SongData::IsSet(DataManager::SongDataList.at(1)->isHot));
   EXPECT_TRUE(SongData::IsSet(DataManager::SongDataList.at(2)->isHot));
   EXPECT_FALSE(SongData::IsSet(DataManager::SongDataList.at(3)->isHot));
+}
+
+// The scene keeps its case, the characters are lower-cased, and names of up to 64 characters
+// of the allowed ones pass.
+TEST(Catalogue, NamesKeepTheCaseTheListGives) {
+  const std::string longest(64, 'z');
+  const std::string list = "[" + Entry("1", "a-b_2", "\"scene\":\"Scene_7\",\"player1\":\"HERO-2\"") + "," +
+                           Entry("2", longest) + "]";
+  ASSERT_FALSE(JsonSong::ReadSongListText(list));
+  const SongData& a = *DataManager::SongDataList.at(1);
+  EXPECT_EQ(a.SongScene, "Scene_7");
+  EXPECT_EQ(a.Player1, "hero-2");
+  EXPECT_EQ(a.Player2, "rival");
+  EXPECT_EQ(a.SongName, "a-b_2");
+  EXPECT_EQ(DataManager::SongDataList.at(2)->SongName, longest);
 }
 
 // A malformed entry stops the read there with an error naming the entry and the key; the entries
@@ -103,8 +119,15 @@ TEST(Catalogue, AMalformedEntryStopsTheReadAtThatEntry) {
       {Entry("9", "x", "\"unlockNum\":\"1.5\""), "unlockNum"},
       {Entry("x9", "x"), "id"},
       {Entry("1", "again"), "id"},
+      // Names become cache paths and content addresses.
       {Entry("9", "../../etc"), "song"},
+      {Entry("9", "Daybreak"), "song"},
+      {Entry("9", std::string(65, 'a')), "song"},
       {Entry("9", "x", "\"scene\":\"..\""), "scene"},
+      {Entry("9", "x", "\"scene\":\"scene 7\""), "scene"},
+      {Entry("9", "x", "\"player2\":\"rival?x=1\""), "player2"},
+      {Entry("9", "x", "\"player1\":\"\""), "player1"},
+      {Entry("9", "x", "\"player1\":\"h%C3%A9ro\""), "player1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bad);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/content/SaveData.h"
+#include "tests/game/content/FixedZone.h"
 
 namespace game {
 namespace {
@@ -20,27 +21,6 @@ TEST(DateTimeTest, StoredTextRoundTripsAndRejectsAnythingElse) {
     EXPECT_FALSE(DateTime::FromText(bad)) << bad;
   }
 }
-
-// Runs with a fixed time zone (nine hours east of UTC, no daylight saving) and restores the old one.
-class FixedZone {
- public:
-  FixedZone() {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", "JST-9", 1);
-    tzset();
-  }
-  ~FixedZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST(DateTimeTest, Iso8601TimesWithAZoneAreConvertedToLocalTime) {
   FixedZone zone;
