@@ -58,6 +58,8 @@ std::optional<nlohmann::ordered_json> SongListFor(const nlohmann::ordered_json& 
   return out;
 }
 
+std::string SongListText(const nlohmann::ordered_json& list) { return list.dump(2) + "\n"; }
+
 nlohmann::ordered_json VersionFile(std::string_view listBytes, int priority) {
   return {{"VersionMd5", Md5Hex(listBytes)}, {"priority", priority}};
 }

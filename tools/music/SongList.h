@@ -19,6 +19,10 @@ inline constexpr const char* kSongListKeys[] = {"id",       "scene",    "player2
 std::optional<nlohmann::ordered_json> SongListFor(const nlohmann::ordered_json& catalogue, std::string_view list,
                                                   std::string& error);
 
+/// The bytes a list is written as (the built-in list and the content server's alike): indented
+/// JSON with a final newline. Version files carry the MD5 of exactly these bytes.
+std::string SongListText(const nlohmann::ordered_json& list);
+
 /// The version file of a list: {"VersionMd5": MD5 of the list's bytes, "priority": priority}.
 nlohmann::ordered_json VersionFile(std::string_view listBytes, int priority);
 

@@ -80,7 +80,7 @@ std::string WriteSongList(const fs::path& assets, const fs::path& out) {
   if (!catalogue) return error;
   const auto list = tools::music::SongListFor(*catalogue, "both", error);
   if (!list) return "catalogue.json: " + error;
-  const std::string bytes = list->dump(2) + "\n";
+  const std::string bytes = tools::music::SongListText(*list);
   if (error = tools::WriteFile(out / "GameData/SongList.json", bytes); !error.empty()) return error;
   return tools::WriteJsonFile(out / "GameData/Version.json", tools::music::VersionFile(bytes, 1));
 }
