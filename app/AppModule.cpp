@@ -8,7 +8,7 @@
 namespace app {
 namespace {
 // In the order `vantu --help` lists them.
-const Command* const kCommands[] = {&kChartCommand, &kPlayCommand, &kRenderCommand};
+const Command* const kCommands[] = {&kChartCommand, &kContentCommand, &kPlayCommand, &kRenderCommand};
 }  // namespace
 
 void RegisterCommands() {

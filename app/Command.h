@@ -19,6 +19,7 @@ void RegisterCommand(Command command);
 
 /// The subcommands, each defined in its own file (ChartCommand.cpp, ...).
 extern const Command kChartCommand;
+extern const Command kContentCommand;
 extern const Command kPlayCommand;
 extern const Command kRenderCommand;
 
