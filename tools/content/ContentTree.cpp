@@ -1,6 +1,7 @@
 #include "tools/content/ContentTree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <system_error>
 
@@ -31,6 +32,14 @@ bool IsSkinPath(std::string_view path) {
 }
 
 std::string Text(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// The game reads a song's opponent and name lower-cased (its scene as written) and names the
+// song's bundles by them.
+std::string Lowered(const Json& value) {
+  std::string text = Text(value);
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
 
 bool SameFile(const fs::path& source, const fs::path& copy) {
   std::error_code error;
@@ -92,11 +101,11 @@ engine::Result<std::vector<ContentItem>> ContentTreeItems(const ContentSources& 
     const std::string scene = Text(song["scene"]);
     if (scene == "scene1") continue;
     const std::string folder = std::string(kSongBundleFolder) + "/";
-    const std::string stage = folder + scene + "_" + Text(song["player2"]);
+    const std::string stage = folder + scene + "_" + Lowered(song["player2"]);
     const std::string of = " of song " + Text(song["id"]);
     if (stages.insert(stage).second)
       if (auto added = bundle(stage, "the stage bundle" + of); !added) return added.error();
-    if (auto added = bundle(folder + scene + "_" + Text(song["song"]) + "_music", "the music bundle" + of); !added)
+    if (auto added = bundle(folder + scene + "_" + Lowered(song["song"]) + "_music", "the music bundle" + of); !added)
       return added.error();
   }
 

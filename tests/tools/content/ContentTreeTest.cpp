@@ -35,10 +35,11 @@ class ContentTreeTest : public testing::Test {
  protected:
   void SetUp() override {
     const fs::path& root = sources_.path();
-    // Two downloadable songs share one stage; the built-in song has no bundles.
+    // Two downloadable songs share one stage (the game reads the opponent lower-cased); the
+    // built-in song has no bundles.
     catalogue_ = Json::array({Song("1001", "scene1", "mate", "tutorial", "both"),
                               Song("1012", "scene7", "rival", "streetlight", "both"),
-                              Song("1020", "scene7", "rival", "smokescreen", "server")});
+                              Song("1020", "scene7", "Rival", "smokescreen", "server")});
     WriteJson(root / "catalogue.json", catalogue_);
     WriteJson(root / "skins.json", Json::array({{{"path", "VantuS/Vantu1/V1.1.7/Skin/hero/herosamurai_assets"}},
                                                 {{"path", "VantuS/Vantu1/V1.1.7/Skin/mate/pixel"}}}));
