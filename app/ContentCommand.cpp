@@ -65,10 +65,8 @@ int Build(std::span<const std::string_view> args) {
   constexpr std::string_view names[] = {"--out", "--from", "--assets"};
   std::string values[] = {kDefaultTree.string(), kBuildContent.string(), kAssets.string()};
   if (const auto status = Options(args, names, values)) return *status;
-  const fs::path out = values[0], assets = values[2];
-  const tools::content::ContentSources sources{assets / "songs/catalogue.json", assets / "bundles/skins.json",
-                                               assets / "content-server", values[1]};
-  const auto items = tools::content::ContentTreeItems(sources);
+  const fs::path out = values[0];
+  const auto items = tools::content::ContentTreeItems(tools::content::ContentSourcesOf(values[2], values[1]));
   if (!items) {
     std::cerr << "vantu content build: " << items.error().Message() << "\n";
     return kCannotServe;

@@ -73,6 +73,10 @@ engine::Result<void> Replace(const fs::path& path, const ContentItem& item) {
 
 }  // namespace
 
+ContentSources ContentSourcesOf(const fs::path& assets, const fs::path& bundles) {
+  return {assets / "songs/catalogue.json", assets / "bundles/skins.json", assets / "content-server", bundles};
+}
+
 engine::Result<std::vector<ContentItem>> ContentTreeItems(const ContentSources& sources) {
   std::vector<ContentItem> items;
   std::string error;

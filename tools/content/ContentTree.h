@@ -22,6 +22,10 @@ struct ContentSources {
   std::filesystem::path bundles;    ///< the build's content tree, where the bundle packers wrote
 };
 
+/// The sources of a checkout's `assets` folder (assets/songs/catalogue.json,
+/// assets/bundles/skins.json, assets/content-server/) and the build's content tree `bundles`.
+ContentSources ContentSourcesOf(const std::filesystem::path& assets, const std::filesystem::path& bundles);
+
 /// One file of the tree: its path from the root (the URL path less its leading "/") and its bytes,
 /// either a file of the build copied as it is or bytes made here.
 struct ContentItem {
