@@ -20,8 +20,9 @@ stop_server() {
 }
 trap stop_server EXIT
 if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  # The build writes the tree when it has content; a build folder without it gets it here.
-  [ -f build/content-server/VantuS/Vantu2/SongListVersion_new/SongList.json ] || build/app/vantu content build >/dev/null || true
+  # The build writes the tree when it runs the content pipeline; otherwise it is brought up to date
+  # here (a copy of what changed).
+  build/app/vantu content build >/dev/null || echo "run.sh: the content-server tree is not up to date" >&2
   build/app/vantu content serve --port "$port" >build/content-server.log 2>&1 &
   server=$!
   # Its address is the log's first line once it listens.
@@ -34,6 +35,8 @@ if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     cat build/content-server.log >&2
     server=""
   fi
+else
+  echo "run.sh: port $port is taken; the game uses the content server already there" >&2
 fi
 
 status=0
