@@ -1,5 +1,6 @@
 #include "game/stage/BGManager.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "engine/tween/Sequence.h"
@@ -790,6 +792,31 @@ void BGManager::FadeGroupTwice(GameObject* target, std::string_view name, float 
   engine::Sequence::Create().Append(engine::TweenAlpha(group, 1, first)).Append(engine::TweenAlpha(group, 0, second));
 }
 
+namespace {
+
+constexpr float kLyricPadding = 16;  // canvas units between the line and the box's rounded ends
+constexpr float kLyricMargin = 20;   // the least room left between the box and the screen's edges
+constexpr float kLyricShortest = 160;
+
+// A lyric box on a canvas (a middle piece holding the line, then its rounded ends) grows with its
+// line; a line wider than the screen allows is drawn smaller, so the box always fits the screen.
+void FitLyricBox(engine::Transform* box, engine::Text* line) {
+  engine::RectTransform* middle = box->gameObject()->GetComponent<engine::RectTransform>();
+  engine::Transform* canvas = box->parent();
+  engine::RectTransform* screen = canvas ? canvas->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  if (!middle || !screen) return;
+  float ends = 0;
+  for (int i = 1; i < box->childCount(); ++i)
+    if (const auto* end = box->GetChild(i)->gameObject()->GetComponent<engine::RectTransform>()) ends += end->rect().width;
+  const float widest = std::max(kLyricShortest, screen->rect().width - ends - 2 * kLyricMargin);
+  const float wanted = line->preferredSize().x + 2 * kLyricPadding;
+  const float scale = wanted > widest ? widest / wanted : 1;
+  line->transform()->localScale = {scale, scale, 1};
+  middle->SetSizeDelta({std::clamp(wanted, kLyricShortest, widest), middle->sizeDelta().y});
+}
+
+}  // namespace
+
 void BGManager::ShowLyric(const Object& box, std::string_view name, std::string_view text, std::string_view colour) {
   GameObject* shown = box.Get();
   if (!shown) return WarnMissing("lyric box", name);
@@ -798,9 +825,14 @@ void BGManager::ShowLyric(const Object& box, std::string_view name, std::string_
   GameObject* line = inner && inner->childCount() > 0 ? inner->GetChild(0)->gameObject() : nullptr;
   engine::Text* uiText = line ? line->GetComponent<engine::Text>() : nullptr;
   engine::TextRenderer* worldText = line ? line->GetComponent<engine::TextRenderer>() : nullptr;
-  if (uiText) uiText->SetText(text);
-  else if (worldText) worldText->SetText(text);
-  else WarnMissing("lyric text under", name);
+  if (uiText) {
+    uiText->SetText(text);
+    FitLyricBox(inner, uiText);
+  } else if (worldText) {
+    worldText->SetText(text);
+  } else {
+    WarnMissing("lyric text under", name);
+  }
   if (text.empty()) shown->SetActive(false);
   if (colour.empty()) return;
   const engine::Color c = LyricColor(colour);

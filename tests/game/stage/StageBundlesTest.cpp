@@ -15,7 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/stage/PlayerFSM.h"
 #include "game/stage/RivalFSM.h"
 #include "game/stage/RivalFSM1.h"
@@ -148,7 +148,7 @@ TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
     if (auto* word = root->transform()->Find("Word")) {
       ASSERT_GT(word->childCount(), 0);
       ASSERT_GT(word->GetChild(0)->childCount(), 0);
-      EXPECT_NE(word->GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::TextRenderer>(), nullptr);
+      EXPECT_NE(word->GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::Text>(), nullptr);
     }
     engine::Object::DestroyImmediate(root);
   }
