@@ -14,6 +14,8 @@ using Json = nlohmann::ordered_json;
 
 /// Rows of the old-style songs count from the stage set-up, this long before the music.
 constexpr double kSetUpLeadMs = 4000;
+/// Partner looks are registered less "_sprite" on every stage.
+constexpr size_t kPartnerCut = 7;
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> choices) {
   return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return value == choice; });
@@ -61,12 +63,16 @@ const std::map<std::string, ValueRule>& NamedRules() {
          if (OneOf(first, {"0", "Hero"})) return Named(cast.player, second) ? "" : "names no player controller of the stage: \"" + second + "\"";
          if (OneOf(first, {"1", "rival", "Rival"}))
            return Named(cast.opponent, second) ? "" : "names no opponent controller of the stage: \"" + second + "\"";
-         return "changes the player or the opponent, not \"" + first + "\"";
+         if (OneOf(first, {"2", "Mate", "mate"}))
+           return Named(cast.partner, second) ? "" : "names no partner controller of the stage: \"" + second + "\"";
+         return "changes the player, the opponent or the partner, not \"" + first + "\"";
        }},
       {"Play Animation",
        [](const std::string& first, const std::string& second, const StageCast&) -> std::string {
          if (first.empty()) return "names no state";
-         return OneOf(second, {"Hero", "hero", "Rival", "rival"}) ? "" : "plays on the player or the opponent, not \"" + second + "\"";
+         return OneOf(second, {"Hero", "hero", "Rival", "rival", "Mate", "mate", "2"})
+                    ? ""
+                    : "plays on the player, the opponent or the partner, not \"" + second + "\"";
        }},
       {"Add Camera Zoom",
        [](const std::string& first, const std::string&, const StageCast&) -> std::string {
@@ -103,6 +109,22 @@ const std::map<std::string, ValueRule>& NamedRules() {
       {"Pulse Lights", FirstOf({"4", "0"})},
       {"Victory Darkness", FirstOf({"on", "off", ""})},
       {"BlackMaskScene", NoValues},
+      // The stage scripts: Max, a bystander with an animator, dances his "-alt" idle; the
+      // defeat turns the lights off ("0") and on again ("1") on the opponent's "black" look and
+      // the player's "HERO_Defeat_Scared".
+      {"Alt Idle Animation",
+       [](const std::string& first, const std::string& second, const StageCast& cast) -> std::string {
+         if (std::string fault = NoValues(first, second, cast); !fault.empty()) return fault;
+         return Named(cast.animated, "Max") ? "" : "needs the stage child \"Max\" with an animator";
+       }},
+      {"Defeat Retro",
+       [](const std::string& first, const std::string&, const StageCast& cast) -> std::string {
+         if (!OneOf(first, {"0", "1"})) return "does not handle \"" + first + "\"";
+         if (!Named(cast.children, "bg")) return "needs the stage child \"bg\"";
+         if (first == "0") return "";
+         if (!Named(cast.opponent, "black")) return "names no opponent controller of the stage: \"black\"";
+         return Named(cast.player, "HERO_Defeat_Scared") ? "" : "names no player controller of the stage: \"HERO_Defeat_Scared\"";
+       }},
       // "0" "0" plays the stage's first story clip, "1" "0" its second; "1" as the second value
       // puts the video away. The stage must carry the video's mask and quad.
       {"StartVideo",
@@ -157,20 +179,27 @@ Json Number(double value) {
 
 StageCast CastOfStage(const nlohmann::ordered_json& prefab, size_t cut) {
   StageCast cast;
-  const auto add = [cut](const Json& names, std::vector<std::string>& into) {
+  const auto add = [](const Json& names, size_t trailing, std::vector<std::string>& into) {
     for (const Json& name : names) {
       std::string text = name.get<std::string>();
-      if (text.size() > cut) text.resize(text.size() - cut);
+      if (text.size() > trailing) text.resize(text.size() - trailing);
       into.push_back(std::move(text));
     }
   };
   std::function<void(const Json&)> walk = [&](const Json& object) {
     for (const Json& component : object.value("components", Json::array())) {
-      if (component.value("type", "") == "RivalFSM") add(component.value("OtherEnemys", Json::array()), cast.opponent);
-      if (component.value("type", "") == "PlayerFSM") add(component.value("SelfContro", Json::array()), cast.player);
+      const std::string type = component.value("type", "");
+      if (type == "RivalFSM") {
+        add(component.value("OtherEnemys", Json::array()), cut, cast.opponent);
+        add(component.value("Matecontro", Json::array()), kPartnerCut, cast.partner);
+      }
+      if (type == "PlayerFSM") add(component.value("SelfContro", Json::array()), cut, cast.player);
     }
     for (const Json& child : object.value("children", Json::array())) {
       cast.children.push_back(child.value("name", ""));
+      const Json components = child.value("components", Json::array());
+      if (std::any_of(components.begin(), components.end(), [](const Json& c) { return c.value("type", "") == "Animator"; }))
+        cast.animated.push_back(child.value("name", ""));
       walk(child);
     }
   };

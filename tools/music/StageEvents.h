@@ -18,11 +18,14 @@ struct StageCast {
   std::vector<std::string> opponent;  ///< e.g. "rival", "rivalShade"
   std::vector<std::string> player;    ///< e.g. "hero", "heroShade"
   std::vector<std::string> children;  ///< every object below the stage root, e.g. "Mask", "VideoMask"
+  std::vector<std::string> partner;   ///< e.g. "mate"
+  std::vector<std::string> animated;  ///< the children with an animator, e.g. "ot", "Max"
 };
 
 /// What a stage prefab registers: its opponent's "OtherEnemys" and its player's "SelfContro",
-/// each name less its last `cut` characters (the stage's trailing-character rule), and the names
-/// of its children at every depth.
+/// each name less its last `cut` characters (the stage's trailing-character rule), the partner
+/// looks of the opponent's "Matecontro" less "_sprite", and the names of its children at every
+/// depth, those with an animator again apart.
 StageCast CastOfStage(const nlohmann::ordered_json& prefab, size_t cut);
 
 /// Checks every event row of the score: on the beat grid inside the song, in time order, a

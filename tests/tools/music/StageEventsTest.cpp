@@ -35,7 +35,11 @@ Json ScoreWithEvents(const std::string& source, const Json& rows) {
   return score;
 }
 
-const StageCast kCast{{"rival", "rivalShade"}, {"hero", "heroShade"}, {"Mask", "VideoMask", "Quad"}};
+const StageCast kCast{{"rival", "rivalShade", "black"},
+                      {"hero", "heroShade", "HERO_Defeat_Scared"},
+                      {"bg", "Mask", "VideoMask", "Quad", "Max"},
+                      {"mate"},
+                      {"Max"}};
 
 std::string Problem(const Json& source, const StageCast& cast = kCast) {
   std::string error;
@@ -47,7 +51,10 @@ std::string Problem(const Json& source, const StageCast& cast = kCast) {
 TEST(EventRules, SoundRowsOfEverySourcePass) {
   const Json named = Json::parse(R"([[0, "Lyrics", "la la", "rival"], [8, "flash", "", ""], [8, "HUD Fade", "1", ""],
                                       [20, "Add Camera Zoom", "0.03", ""], [24, "Change Character", "1", "rivalShade"],
-                                      [24, "StartVideo", "1", "0"], [28, "StartVideo", "1", "1"]])");
+                                      [24, "StartVideo", "1", "0"], [24, "Change Character", "Mate", "mate"],
+                                      [25, "Play Animation", "showoff", "Rival"], [26, "Alt Idle Animation", "", ""],
+                                      [27, "Defeat Retro", "0", ""], [27.5, "Defeat Retro", "1", ""],
+                                      [28, "StartVideo", "1", "1"]])");
   for (const char* source : {"asset", "asset-sections", "chart", "entries"}) EXPECT_EQ(Problem(ScoreWithEvents(source, named)), "") << source;
   const Json typed = Json::parse(R"([{"beat": 0, "type": 3, "enemy": "rival"}, {"beat": 8, "type": 1, "enemy": "rivalShade", "hero": "heroShade"},
                                       {"beat": 12, "type": 4}])");
@@ -69,6 +76,9 @@ TEST(EventRules, EachBrokenRuleIsReported) {
       {"lyric colour that is no colour", "asset", Json::parse(R"([[0, "Lyrics", "la", "purple"]])"), "six hex digits"},
       {"seconds that are no number", "asset", Json::parse(R"([[0, "Black flash", "soon", ""]])"), "number of seconds"},
       {"controller the stage lacks", "asset", Json::parse(R"([[0, "Change Character", "Hero", "ghost"]])"), "no player controller"},
+      {"character change of no one", "asset", Json::parse(R"([[0, "Change Character", "3", "hero"]])"), "not \"3\""},
+      {"pose on no one", "asset", Json::parse(R"([[0, "Play Animation", "showoff", "crowd"]])"), "not \"crowd\""},
+      {"script with a value it does not handle", "asset", Json::parse(R"([[0, "Defeat Retro", "2", ""]])"), "does not handle \"2\""},
       {"video with a value it does not handle", "asset", Json::parse(R"([[0, "StartVideo", "2", "0"]])"), "\"0\" or \"1\""},
       {"row off the grid", "asset", Json::parse(R"([[0.3, "flash", "", ""]])"), "off the quarter-beat grid"},
       {"row past the song", "asset", Json::parse(R"([[32, "flash", "", ""]])"), "outside the song"},
@@ -86,21 +96,43 @@ TEST(EventRules, EachBrokenRuleIsReported) {
     const std::string problem = Problem(ScoreWithEvents(c.source, c.rows));
     EXPECT_NE(problem.find(c.expected), std::string::npos) << c.what << ": got \"" << problem << "\"";
   }
-  const StageCast noQuad{{"rival"}, {"hero"}, {"Mask", "VideoMask"}};
-  EXPECT_NE(Problem(ScoreWithEvents("asset", Json::parse(R"([[0, "StartVideo", "0", "0"]])")), noQuad).find("needs the stage child \"Quad\""),
-            std::string::npos);
+  // Each row that names a stage child or a look the stage lacks.
+  struct Missing {
+    const char* row;
+    StageCast cast;
+    const char* expected;
+  };
+  const std::vector<Missing> missing = {
+      {R"([[0, "StartVideo", "0", "0"]])", {{"rival"}, {"hero"}, {"Mask", "VideoMask"}, {}, {}}, "needs the stage child \"Quad\""},
+      {R"([[0, "Change Character", "2", "mateShade"]])", kCast, "no partner controller of the stage: \"mateShade\""},
+      {R"([[0, "Alt Idle Animation", "", ""]])", {{"rival"}, {"hero"}, {"Mask"}, {}, {"ot"}}, "stage child \"Max\" with an animator"},
+      {R"([[0, "Alt Idle Animation", "", ""]])", {{"rival"}, {"hero"}, {"Max"}, {}, {}}, "stage child \"Max\" with an animator"},
+      {R"([[0, "Defeat Retro", "0", ""]])", {{"rival"}, {"hero"}, {"Mask"}, {}, {}}, "needs the stage child \"bg\""},
+      {R"([[0, "Defeat Retro", "1", ""]])", {{"rival"}, {"HERO_Defeat_Scared"}, {"bg"}, {}, {}}, "no opponent controller of the stage: \"black\""},
+      {R"([[0, "Defeat Retro", "1", ""]])", {{"black"}, {"hero"}, {"bg"}, {}, {}}, "no player controller of the stage: \"HERO_Defeat_Scared\""},
+  };
+  for (const Missing& m : missing) {
+    const std::string problem = Problem(ScoreWithEvents("asset", Json::parse(m.row)), m.cast);
+    EXPECT_NE(problem.find(m.expected), std::string::npos) << m.row << ": got \"" << problem << "\"";
+  }
+  // Lights off needs no looks: only the way back changes them.
+  EXPECT_EQ(Problem(ScoreWithEvents("asset", Json::parse(R"([[0, "Defeat Retro", "0", ""]])")), {{"rival"}, {"hero"}, {"bg"}, {}, {}}), "");
   // The bar rule is the chart's: the same row in the events asset is fine.
   EXPECT_EQ(Problem(ScoreWithEvents("asset", Json::parse(R"([[16, "flash", "", ""]])"))), "");
 }
 
 TEST(EventRules, TheStageCastIsItsControllersLessTheTrailingCharacters) {
   const Json prefab = Json::parse(R"({"name": "stage", "children": [
-      {"name": "ot", "components": [{"type": "RivalFSM", "OtherEnemys": ["rivalShade_assets_sprite", "rival_assets_sprite"]}]},
-      {"name": "hero", "components": [{"type": "Animator"}, {"type": "PlayerFSM", "SelfContro": ["hero_assets_sprite"]}]}]})");
+      {"name": "ot", "components": [{"type": "RivalFSM", "OtherEnemys": ["rivalShade_assets_sprite", "rival_assets_sprite"],
+                                     "Matecontro": ["mate_sprite"]}]},
+      {"name": "hero", "components": [{"type": "Animator"}, {"type": "PlayerFSM", "SelfContro": ["hero_assets_sprite"]}]},
+      {"name": "crowd", "children": [{"name": "Max", "components": [{"type": "SpriteRenderer"}, {"type": "Animator"}]}]}]})");
   const StageCast cast = CastOfStage(prefab, 14);
   EXPECT_EQ(cast.opponent, (std::vector<std::string>{"rivalShade", "rival"}));
   EXPECT_EQ(cast.player, std::vector<std::string>{"hero"});
-  EXPECT_EQ(cast.children, (std::vector<std::string>{"ot", "hero"}));
+  EXPECT_EQ(cast.partner, std::vector<std::string>{"mate"}) << "partner looks always end in _sprite";
+  EXPECT_EQ(cast.children, (std::vector<std::string>{"ot", "hero", "crowd", "Max"}));
+  EXPECT_EQ(cast.animated, (std::vector<std::string>{"hero", "Max"}));
 }
 
 TEST(EventWriting, EntriesOpenTheirSectionSoItsLastEntryStaysANote) {
