@@ -1,8 +1,10 @@
 #include "engine/core/HeadlessDriver.h"
 
 #include <memory>
+#include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transfers.h"
 
 namespace engine {
 
@@ -19,17 +21,32 @@ HeadlessDriver::HeadlessDriver(Options options) {
 void HeadlessDriver::SetFrameStep(double seconds) { clock_->SetFrameStep(seconds); }
 double HeadlessDriver::frameStep() const { return clock_->frameStep(); }
 
+void HeadlessDriver::Frame() {
+  using std::chrono::steady_clock;
+  if (Transfers::InFlight() > 0) {
+    const auto step = std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(clock_->frameStep()));
+    std::this_thread::sleep_until(lastFrame_ + step);
+  }
+  lastFrame_ = steady_clock::now();
+  Engine::Step();
+}
+
 void HeadlessDriver::Step(int frames) {
-  for (int i = 0; i < frames; ++i) Engine::Step();
+  for (int i = 0; i < frames; ++i) Frame();
 }
 
 bool HeadlessDriver::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  return Engine::RunUntil(done, maxFrames);
+  for (int frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
+    if (Engine::quitRequested()) return false;
+    Frame();
+    if (done()) return true;
+  }
+  return false;
 }
 
 void HeadlessDriver::RunFor(double seconds) {
   const double end = clock_->Now() + seconds - 1e-9;
-  while (clock_->Now() < end) Engine::Step();
+  while (clock_->Now() < end) Frame();
 }
 
 double HeadlessDriver::now() const { return clock_->Now(); }

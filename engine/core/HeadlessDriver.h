@@ -1,7 +1,9 @@
 #pragma once
 // Runs the frame loop without a window: a virtual clock with a fixed frame step, a seeded random
 // source, and the engine's headless flag (engine modules then render nothing and use a virtual
-// audio device). Tests, benchmarks and `--headless` drive frames through it.
+// audio device). Tests, benchmarks and `--headless` drive frames through it. While a network
+// transfer is in flight (engine::Transfers) each frame takes at least its step of real time.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -35,7 +37,11 @@ class HeadlessDriver {
   double now() const;
 
  private:
+  /// One frame, first waiting out the rest of the previous frame's step while a transfer is in flight.
+  void Frame();
+
   VirtualClock* clock_;  // owned by the engine
+  std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 }  // namespace engine

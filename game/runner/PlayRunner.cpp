@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transfers.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
@@ -241,7 +242,8 @@ int PlayRunner::RunHeadless() {
     Step();
     const double song = SoundManager::SongTimeMs();
     const double now = engine::Time::unscaledTimeAsDouble();
-    if (song != lastSong) {
+    // A download in flight is progress too: the stall clock waits for it.
+    if (song != lastSong || engine::Transfers::InFlight() > 0) {
       lastSong = song;
       lastMove = now;
     } else if (now - lastMove > kStallSeconds) {
