@@ -7,7 +7,10 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/PlatformModule.h"
 #include "game/content/DataManager.h"
+#include "game/content/FileTool.h"
 #include "game/content/JsonSong.h"
+#include "game/content/NetworkChecker.h"
+#include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
 #include "game/content/SkinControllers.h"
 #include "game/core/CoreModule.h"
@@ -15,7 +18,9 @@
 namespace game {
 namespace {
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&DataManager::Reset, &JsonSong::Reset,
-                                                            &SaveData::ResetClassState, &SkinControllers::ResetClassState};
+                                                            &SaveData::ResetClassState, &SkinControllers::ResetClassState,
+                                                            &NetworkTool::ResetClassState, &NetworkChecker::ResetClassState,
+                                                            &FileTool::ResetClassState};
 }  // namespace
 
 void RegisterContentModule() {

@@ -1,10 +1,18 @@
 #include "game/content/NetworkTool.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <ctime>
+#include <memory>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Settings.h"
 
 namespace game {
 namespace {
@@ -128,6 +136,33 @@ std::optional<DateTime> ReadGeneral(std::string_view text) {
   return ToLocal(t, weekday, offset);
 }
 
+bool IsOffline() { return engine::Settings::GetBool("offline"); }
+
+// True when the host of `url` is this machine (a loopback address or "localhost").
+bool IsOnThisMachine(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return false;
+  std::string_view host = url.substr(scheme + 3);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const auto at = host.rfind('@'); at != std::string_view::npos) host = host.substr(at + 1);
+  if (!host.empty() && host.front() == '[') {
+    host = host.substr(1, host.find(']') == std::string_view::npos ? host.size() : host.find(']') - 1);
+    return host == "::1";
+  }
+  host = host.substr(0, host.find(':'));
+  return SameLetters(host, "localhost") || host.starts_with("127.");
+}
+
+bool AnInterfaceIsUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (const ifaddrs* at = list; at && !up; at = at->ifa_next)
+    up = at->ifa_addr && (at->ifa_flags & IFF_UP) && (at->ifa_flags & IFF_RUNNING) && !(at->ifa_flags & IFF_LOOPBACK);
+  freeifaddrs(list);
+  return up;
+}
+
 }  // namespace
 
 std::optional<DateTime> NetworkTool::ParseDateHeader(std::string_view raw) {
@@ -152,6 +187,51 @@ std::optional<DateTime> NetworkTool::ParseDateHeader(std::string_view raw) {
     return ToLocal(t, weekday, 0);
   }
   return ReadGeneral(text);
+}
+
+bool NetworkTool::IsNetworkReachability() {
+  if (IsOffline()) return false;
+  return AnInterfaceIsUp() || IsOnThisMachine(engine::Settings::GetString("content_base"));
+}
+
+engine::Routine NetworkTool::CheckNetwork(std::function<void(bool)> callback) {
+  co_await engine::Wait(probeWaitSeconds);
+  if (!IsOffline()) {
+    engine::HttpRequest request;
+    request.url = engine::Settings::GetString("probe_url");
+    request.connectTimeoutMs = request.stallTimeoutMs = request.totalTimeoutMs = probeTimeoutMs;
+    const std::shared_ptr<engine::HttpTask> probe = engine::HttpTask::Start(std::move(request));
+    co_await engine::Until([&probe] { return probe->IsDone(); });
+  }
+  pingState = IsNetworkReachability();
+  if (callback) callback(pingState);
+}
+
+engine::Routine NetworkTool::GetNetDateTime(std::function<void(DateTime)> callback) {
+  std::optional<DateTime> time;
+  if (!IsOffline()) {
+    engine::HttpRequest request;
+    request.url = engine::Settings::GetString("time_url");
+    request.connectTimeoutMs = request.stallTimeoutMs = request.totalTimeoutMs = timeTimeoutMs;
+    const std::shared_ptr<engine::HttpTask> task = engine::HttpTask::Start(std::move(request));
+    co_await engine::Until([&task] { return task->IsDone(); });
+    const auto& outcome = task->Outcome();
+    if (outcome && outcome->status >= 200 && outcome->status < 300) {
+      const std::string date = outcome->Header("date");
+      time = ParseDateHeader(date);
+      if (!time) engine::Log::Warning("Network time: unreadable \"Date\" header \"" + date + "\"; using the device clock");
+    }
+  }
+  netTime = time.value_or(DateTime::Now());
+  if (callback) callback(netTime);
+}
+
+void NetworkTool::ResetClassState() {
+  pingState = false;
+  netTime = DateTime{};
+  probeWaitSeconds = 2;
+  probeTimeoutMs = 5000;
+  timeTimeoutMs = 3000;
 }
 
 }  // namespace game
