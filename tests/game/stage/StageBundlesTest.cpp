@@ -10,15 +10,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/core/RunState.h"
 #include "game/stage/PlayerFSM.h"
 #include "game/stage/RivalFSM.h"
 #include "game/stage/RivalFSM1.h"
+#include "game/stage/StageAssets.h"
 #include "game/stage/StageBeatLight.h"
 
 namespace game {
@@ -30,20 +33,28 @@ struct StageNeeds {
   const char* name;
   std::vector<std::string> children;
   bool heroWearsTheSkin;  ///< songs below 1085 (but the tutorial's): "hero" ships without a controller
+  const char* song;       ///< a song on the stage: its id sets how many characters the looks' names lose
 };
 
 // What the songs of each stage address by name (the director binds them, the scripts use them).
 const StageNeeds kStages[] = {
-    {"scene1_mate", {"bg", "ot", "hero"}, false},
-    {"scene1_rival", {"bg", "ot", "hero", "mate"}, true},
-    {"scene7_rival", {"bg", "ot", "hero", "mate", "Mask"}, true},
-    {"scene8_drummer", {"bg", "ot", "hero", "mate"}, true},
-    {"scene15_rival", {"bg", "ot", "hero", "mate", "Ball"}, true},
-    {"scene13_rival", {"bg", "ot", "hero", "mate", "Mask"}, true},
-    {"scene37_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas", "VideoMask", "Quad"}, false},
-    {"scene38_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false},
-    {"scene40_rival", {"bg", "ot", "ot1", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false},
+    {"scene1_mate", {"bg", "ot", "hero"}, false, "1001"},
+    {"scene1_rival", {"bg", "ot", "hero", "mate"}, true, "1002"},
+    {"scene7_rival", {"bg", "ot", "hero", "mate", "Mask"}, true, "1012"},
+    {"scene8_drummer", {"bg", "ot", "hero", "mate"}, true, "1030"},
+    {"scene15_rival", {"bg", "ot", "hero", "mate", "Ball"}, true, "1034"},
+    {"scene13_rival", {"bg", "ot", "hero", "mate", "Mask"}, true, "1067"},
+    {"scene37_rival", {"bg", "ot", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas", "VideoMask", "Quad"}, false, "1090"},
+    {"scene38_rival", {"bg", "ot", "hero", "mate", "Max", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false, "1144"},
+    {"scene40_rival", {"bg", "ot", "ot1", "hero", "mate", "Mask", "Mask1", "Mask2", "Word", "Word2", "Canvas"}, false, "1172"},
 };
+
+/// Makes `id` the run's song, as the stage set-up finds it.
+void PlaySong(const std::string& id) {
+  auto song = std::make_shared<SongData>();
+  song->SongID = id;
+  RunState::curSong = song;
+}
 
 class StageBundles : public testing::Test {
  protected:
@@ -86,6 +97,7 @@ TEST_F(StageBundles, TheListPacksEveryDownloadedStage) {
 TEST_F(StageBundles, EveryStageInstantiatesWithTheChildrenItsSongsNeed) {
   for (const StageNeeds& stage : kStages) {
     SCOPED_TRACE(stage.name);
+    PlaySong(stage.song);
     const auto prefab = Load(stage.name);
     ASSERT_TRUE(prefab);
     EXPECT_EQ(prefab->rootName(), stage.name);
@@ -204,6 +216,96 @@ TEST_F(StageBundles, EveryBackdropFillsItsSongsCamera) {
     engine::Object::DestroyImmediate(root);
     engine::AssetBundle::UnloadAllAssetBundles(true);  // a stage seen by two songs loads again
   }
+}
+
+// The looks, poses and bystanders the songs' event rows name (assets/songs), on the stage each
+// song plays on as the build ships it.
+const std::vector<std::string> kPlayerStates = {"HERO_NOTE_Idle", "HERO_NOTE_Left", "HERO_NOTE_Down", "HERO_NOTE_Up",
+                                                "HERO_NOTE_Right", "HERO_NOTE_Left_Miss", "HERO_NOTE_Down_Miss",
+                                                "HERO_NOTE_Up_Miss", "HERO_NOTE_Right_Miss", "HERO_NOTE_Miss", "HERO_dies"};
+const std::vector<std::string> kOpponentStates = {"Other_Idle", "Other_Left",  "Other_Down", "Other_Up",
+                                                  "Other_Right", "Other_Start", "showoff"};
+
+const engine::AnimatorController* Named(const ControllerList& looks, const std::string& name) {
+  for (const auto& look : looks)
+    if (look && look->name() == name) return look.get();
+  return nullptr;
+}
+
+// Every state of `states` on every layer the look has (an opponent's second layer holds its
+// alternative poses under the same names).
+void ExpectStates(const engine::AnimatorController* look, const std::vector<std::string>& states, const std::string& what) {
+  ASSERT_NE(look, nullptr) << what << " is not on the stage";
+  for (size_t layer = 0; layer < look->layers().size(); ++layer)
+    for (const std::string& state : states)
+      EXPECT_TRUE(look->HasState(static_cast<int>(layer), engine::AnimatorStringToHash(state)))
+          << what << " has no " << state << " on layer " << layer;
+}
+
+TEST_F(StageBundles, EveryLookPoseAndBystanderTheSongsEventsNameIsOnTheirStage) {
+  const std::filesystem::path songs = std::filesystem::path(VANTU_SOURCE_DIR) / "assets/songs";
+  std::ifstream listed(songs / "catalogue.json");
+  const auto catalogue = nlohmann::json::parse(listed, nullptr, false);
+  ASSERT_TRUE(catalogue.is_array());
+  int checked = 0;
+  for (const auto& entry : catalogue) {
+    std::ifstream in(songs / (entry.at("song").get<std::string>() + ".json"));
+    const auto score = nlohmann::json::parse(in, nullptr, false);
+    if (!score.contains("events") || score["events"].value("source", "") == "typed") continue;
+    const std::string stage = entry.at("scene").get<std::string>() + "_" + entry.at("player2").get<std::string>();
+    const std::string suffix = std::stoi(entry.at("id").get<std::string>()) >= 1085 ? "_sprite" : "_assets_sprite";
+    SCOPED_TRACE(entry.at("song").get<std::string>() + " on " + stage);
+    PlaySong(entry.at("id").get<std::string>());
+    const auto prefab = Load(stage);
+    ASSERT_TRUE(prefab);
+    engine::GameObject* root = prefab->Instantiate();
+    ASSERT_NE(root, nullptr);
+    const auto part = [root](const char* name) -> engine::GameObject* {
+      engine::Transform* found = root->transform()->Find(name);
+      return found ? found->gameObject() : nullptr;
+    };
+    const auto worn = [&part](const char* name) -> const engine::AnimatorController* {
+      engine::GameObject* object = part(name);
+      const auto* animator = object != nullptr ? object->GetComponent<engine::Animator>() : nullptr;
+      return animator != nullptr ? animator->runtimeAnimatorController().get() : nullptr;
+    };
+    engine::GameObject* ot = part("ot");
+    engine::GameObject* hero = part("hero");
+    const auto* rival = ot != nullptr ? ot->GetComponent<RivalFSM>() : nullptr;
+    const auto* player = hero != nullptr ? hero->GetComponent<PlayerFSM>() : nullptr;
+    for (const auto& row : score["events"]["rows"]) {
+      const std::string name = row.at(1), first = row.at(2), second = row.at(3);
+      SCOPED_TRACE(row.dump());
+      if (name == "Play Animation") {
+        const char* who = second == "Rival" || second == "rival" ? "ot" : second == "Hero" || second == "hero" ? "hero" : "mate";
+        ASSERT_NE(worn(who), nullptr) << who;
+        EXPECT_TRUE(worn(who)->HasState(0, engine::AnimatorStringToHash(first))) << who << " has no " << first;
+      } else if (name == "Change Character" && (first == "0" || first == "Hero")) {
+        ASSERT_NE(player, nullptr);
+        ExpectStates(Named(player->SelfContro, second + suffix), kPlayerStates, second);
+      } else if (name == "Change Character" && (first == "1" || first == "Rival" || first == "rival")) {
+        ASSERT_NE(rival, nullptr);
+        ExpectStates(Named(rival->OtherEnemys, second + suffix), kOpponentStates, second);
+      } else if (name == "Change Character") {
+        ASSERT_NE(rival, nullptr);
+        ExpectStates(Named(rival->Matecontro, second + "_sprite"), {"Idle"}, second);
+      } else if (name == "Alt Idle Animation") {
+        ASSERT_NE(worn("Max"), nullptr) << "Max stands on the stage with his own look";
+        EXPECT_TRUE(worn("Max")->HasState(0, engine::AnimatorStringToHash("-alt")));
+      } else if (name == "Defeat Retro" && first == "1") {
+        ASSERT_TRUE(rival && player);
+        ExpectStates(Named(rival->OtherEnemys, "black" + suffix), kOpponentStates, "black");
+        ExpectStates(Named(player->SelfContro, "HERO_Defeat_Scared" + suffix), kPlayerStates, "HERO_Defeat_Scared");
+      } else {
+        continue;
+      }
+      ++checked;
+    }
+    engine::Object::DestroyImmediate(root);
+    engine::AssetBundle::UnloadAllAssetBundles(true);
+  }
+  EXPECT_GT(checked, 0) << "no song names a look or a pose";
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
 }  // namespace
