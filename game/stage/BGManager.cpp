@@ -37,6 +37,7 @@
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/stage/BGcameraMove.h"
+#include "game/stage/StoryPlayer.h"
 
 namespace game {
 
@@ -967,6 +968,8 @@ void BGManager::StoryEvents(float /*time*/, std::string_view /*t1*/, std::string
     else if (t3 == "off" || t3.empty()) Tint(Mask, "Mask", clearBlack, 0.2f);
   } else if (t2 == "BlackMaskScene") {
     Fade(Mask, "Mask", 1, 0.5f);
+  } else {
+    StoryPlayer::Play(*this, t2, t3, t4);  // the song-specific scripts
   }
   ClearPlaying();
 }

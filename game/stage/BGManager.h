@@ -115,6 +115,10 @@ class BGManager : public engine::Component {
   void ChangeOhterColltor();
   /// After a revive at song time `songMs`: schedules the typed rows still ahead.
   void ChangeOhterColltorRevive(double songMs);
+  /// Logs a row's missing stage part: the song, the event being played and the missing name.
+  void WarnMissing(std::string_view what, std::string_view name) const;
+  /// Names `event` in the warnings while a song-specific script's later steps run (empty: none).
+  void SetPlayingEvent(std::string_view event) { playingEvent_ = event; }
   /// Performs one old-style typed row.
   void PlayTypedRow(const SongData& row);
   /// True when the song's named rows are scheduled (at the music start and after a revive).
@@ -139,8 +143,6 @@ class BGManager : public engine::Component {
   const std::vector<SongData>& EventRows() const;
   void ScheduleNamedRow(std::size_t index, double delayMs);
   void ScheduleTypedRow(std::size_t index, double delayMs);
-  /// Logs a row's missing stage part: the song, the event being played and the missing name.
-  void WarnMissing(std::string_view what, std::string_view name) const;
   /// The controller `name` of `registry`, or null with a warning.
   Controller Look(const ControllerMap& registry, std::string_view name, std::string_view what) const;
   /// Tints `target` to `to` over `first` s, then to `then` over `second` s; warns when it is missing.
