@@ -22,66 +22,15 @@
 #include "game/play/GameDataUI.h"
 #include "tests/game/play/TestMusic.h"
 #include "tests/game/stage/DirectorFixture.h"
+#include "tests/game/stage/EventProbes.h"
 
 namespace game::test {
 namespace {
-
-/// The pointer, or an abort when it is null (a fixture's object that must exist).
-template <class T>
-T* Must(T* pointer) {
-  if (pointer == nullptr) std::abort();
-  return pointer;
-}
 
 using FloatBus = EventManager<GameSceneEvent, float>;
 using SceneBus = EventManager<GameSceneEvent>;
 using engine::Color;
 using engine::GameObject;
-
-constexpr float kNoValue = -99;
-
-class Listener : public engine::Component {};
-
-// What the events post on the bus, in order: the event and its value (kNoValue for none).
-struct Posts {
-  std::vector<std::pair<GameSceneEvent, float>> seen;
-  Listener* probe = engine::GameObject::Create("probe")->AddComponent<Listener>();
-  Posts() {
-    for (GameSceneEvent e : {GameSceneEvent::Camera_Add, GameSceneEvent::Camera_Add_null, GameSceneEvent::Camera_Extra,
-                             GameSceneEvent::HudFade})
-      FloatBus::AddListener(e, probe, [this, e](engine::Component*, const float& v) { seen.emplace_back(e, v); });
-    for (GameSceneEvent e : {GameSceneEvent::Camera_Return, GameSceneEvent::Shake, GameSceneEvent::ReactorBeep})
-      SceneBus::AddListener(e, probe, [this, e](engine::Component*) { seen.emplace_back(e, kNoValue); });
-  }
-  ~Posts() { engine::Object::DestroyImmediate(probe->gameObject()); }
-  Posts(const Posts&) = delete;
-  Posts& operator=(const Posts&) = delete;
-  int Count(GameSceneEvent e) const {
-    int n = 0;
-    for (const auto& [event, value] : seen) n += event == e;
-    return n;
-  }
-};
-
-// Captures the log's warnings and errors while it lives.
-struct LogLines {
-  std::vector<std::string> lines;
-  engine::Log::Sink previous;
-  LogLines() {
-    previous = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
-      if (level != engine::LogLevel::Info) lines.emplace_back(text);
-    });
-  }
-  ~LogLines() { engine::Log::SetSink(std::move(previous)); }
-  bool Has(const std::vector<std::string>& words) const {
-    for (const std::string& line : lines) {
-      bool all = true;
-      for (const std::string& w : words) all = all && line.find(w) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-};
 
 SongData Row(float startMs, std::string name, std::string first = "", std::string second = "") {
   SongData row;
@@ -144,13 +93,6 @@ struct EventScene {
     scene.director->StoryEvents(0, "", name, first, second);
   }
 };
-
-void ExpectColour(Color actual, Color expected, const std::string& what) {
-  EXPECT_NEAR(actual.r, expected.r, 0.03f) << what;
-  EXPECT_NEAR(actual.g, expected.g, 0.03f) << what;
-  EXPECT_NEAR(actual.b, expected.b, 0.03f) << what;
-  EXPECT_NEAR(actual.a, expected.a, 0.03f) << what;
-}
 
 // ---- Scheduling ----
 
