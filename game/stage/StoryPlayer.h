@@ -16,6 +16,8 @@ class StoryPlayer {
   /// Plays every script row of `event` that accepts `first` and `second`; false when no row
   /// names the event.
   static bool Play(BGManager& director, std::string_view event, std::string_view first, std::string_view second);
+
+ private:
   /// Plays one script row with the event row's two values.
   static void PlayRow(BGManager& director, const StoryScript& script, std::string_view first, std::string_view second);
 };

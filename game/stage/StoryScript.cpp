@@ -349,9 +349,4 @@ const std::vector<StoryScript>& StoryScript::Table() {
   return table;
 }
 
-bool StoryScript::Knows(std::string_view event) {
-  const std::vector<StoryScript>& table = Table();
-  return std::any_of(table.begin(), table.end(), [event](const StoryScript& s) { return s.event == event; });
-}
-
 }  // namespace game

@@ -43,8 +43,6 @@ struct StoryScript {
 
   /// Every script row, in table order.
   static const std::vector<StoryScript>& Table();
-  /// True when some row names `event`.
-  static bool Knows(std::string_view event);
 };
 
 }  // namespace game
