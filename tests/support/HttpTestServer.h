@@ -6,6 +6,7 @@
 //   server.Start();
 //   Fetch(server.BaseUrl() + "/x");
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +29,7 @@ class HttpTestServer {
   bool Start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
+    server_.WidenBacklog();
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() only reaches a server that is already listening.
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -53,7 +55,14 @@ class HttpTestServer {
   }
 
  private:
-  httplib::Server server_;
+  // The library listens with a backlog of 5: a burst of connections beyond it waits a second for
+  // the kernel to retry, so the socket is listened on again with the system's largest backlog.
+  class Server : public httplib::Server {
+   public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+  };
+
+  Server server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
