@@ -7,6 +7,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/PlatformModule.h"
 #include "game/content/DataManager.h"
+#include "game/content/DownloadMgr.h"
 #include "game/content/FileTool.h"
 #include "game/content/JsonSong.h"
 #include "game/content/NetworkChecker.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&DataManager::Reset, &JsonSong::Reset,
                                                             &SaveData::ResetClassState, &SkinControllers::ResetClassState,
                                                             &NetworkTool::ResetClassState, &NetworkChecker::ResetClassState,
-                                                            &FileTool::ResetClassState};
+                                                            &FileTool::ResetClassState, &DownloadMgr::ResetClassState};
 }  // namespace
 
 void RegisterContentModule() {
