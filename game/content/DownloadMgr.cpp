@@ -1,18 +1,12 @@
 #include "game/content/DownloadMgr.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-
 #include <atomic>
-#include <chrono>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/content/NetworkTool.h"
 
 namespace game {
 
@@ -40,37 +34,6 @@ std::string HostOf(const std::string& url) {
   return authority.substr(0, authority.find(':'));
 }
 
-struct Interfaces {
-  bool networkUp = false;               ///< an interface other than loopback is up
-  std::vector<std::string> addresses;   ///< every address of this machine
-};
-
-Interfaces ScanInterfaces() {
-  Interfaces found;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return found;
-  for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-    if (!entry->ifa_addr || !(entry->ifa_flags & IFF_UP)) continue;
-    const int family = entry->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    if (!(entry->ifa_flags & IFF_LOOPBACK) && (entry->ifa_flags & IFF_RUNNING)) found.networkUp = true;
-    char text[INET6_ADDRSTRLEN] = {};
-    const char* written = nullptr;
-    if (family == AF_INET) {
-      sockaddr_in address{};
-      std::memcpy(&address, entry->ifa_addr, sizeof address);
-      written = inet_ntop(family, &address.sin_addr, text, sizeof text);
-    } else {
-      sockaddr_in6 address{};
-      std::memcpy(&address, entry->ifa_addr, sizeof address);
-      written = inet_ntop(family, &address.sin6_addr, text, sizeof text);
-    }
-    if (written) found.addresses.emplace_back(text);
-  }
-  freeifaddrs(list);
-  return found;
-}
-
 bool IsLoopbackName(const std::string& host) {
   return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
@@ -84,20 +47,7 @@ DownloadMgr& DownloadMgr::Instance() {
 
 bool DownloadMgr::DeviceReaches(const std::string& url) {
   if (engine::Settings::GetBool("offline")) return false;
-  // The interfaces change rarely; one look a second is enough.
-  static Interfaces interfaces;
-  static std::chrono::steady_clock::time_point scanned{};
-  const auto now = std::chrono::steady_clock::now();
-  if (scanned == std::chrono::steady_clock::time_point{} || now - scanned > std::chrono::seconds(1)) {
-    interfaces = ScanInterfaces();
-    scanned = now;
-  }
-  if (interfaces.networkUp) return true;
-  const std::string host = HostOf(url);
-  if (IsLoopbackName(host)) return true;
-  for (const std::string& address : interfaces.addresses)
-    if (address == host) return true;
-  return false;
+  return NetworkTool::IsNetworkReachability() || IsLoopbackName(HostOf(url));
 }
 
 void DownloadMgr::ResetClassState() {

@@ -46,8 +46,8 @@ class DownloadMgr {
   /// Worker threads that exist now (running, or told to stop and not yet ended).
   int WorkerCount() const;
 
-  /// False when the setting `offline` is on; otherwise true when a network interface other than
-  /// loopback is up, or when `url` names this machine.
+  /// False when the setting `offline` is on; otherwise true when the device has a network
+  /// (NetworkTool::IsNetworkReachability) or `url` names this machine.
   static bool DeviceReaches(const std::string& url);
   /// Shutdown and the default time-outs and reachability (a fresh game).
   static void ResetClassState();
