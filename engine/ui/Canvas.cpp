@@ -8,6 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -30,7 +31,9 @@ bool IsOutermost(const Canvas* canvas) {
   return true;
 }
 
-void DrawTree(const Canvas& canvas, const Transform* t, const Mat4& toWorld, float alpha) {
+/// `clip` is the screen box of the masks above (`clipped` false: none).
+void DrawTree(const Canvas& canvas, const Transform* t, const Mat4& toWorld, float alpha, bool clipped,
+              PixelBox clip) {
   const GameObject* object = t->gameObject();
   const int count = object->componentCount();
   for (int i = 0; i < count; ++i) {
@@ -39,17 +42,25 @@ void DrawTree(const Canvas& canvas, const Transform* t, const Mat4& toWorld, flo
       alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
   }
   if (alpha > 0) {
-    const CanvasDrawContext context{&canvas, toWorld, alpha, canvas.sortingOrder};
+    const CanvasDrawContext context{&canvas, toWorld, alpha, canvas.sortingOrder, clipped, clip};
     for (int i = 0; i < count; ++i) {
       const auto* graphic = dynamic_cast<const Graphic*>(object->GetComponentAt(i));
       if (graphic != nullptr && graphic->isActiveAndEnabled()) graphic->Submit(context);
     }
   }
+  for (int i = 0; i < count; ++i) {
+    const auto* mask = dynamic_cast<const RectMask*>(object->GetComponentAt(i));
+    if (mask == nullptr || !mask->isActiveAndEnabled()) continue;
+    const PixelBox box = mask->ScreenBox(&canvas, toWorld);
+    clip = clipped ? RectMask::Intersect(clip, box) : box;
+    clipped = true;
+  }
+  if (clipped && (clip.w <= 0 || clip.h <= 0)) return;  // nothing of the children can show
   for (int i = 0; i < t->childCount(); ++i) {
     const Transform* child = t->GetChild(i);
     const GameObject* childObject = child->gameObject();
     if (childObject->IsAlive() && childObject->activeSelf())
-      DrawTree(canvas, child, toWorld * child->localMatrix(), alpha);
+      DrawTree(canvas, child, toWorld * child->localMatrix(), alpha, clipped, clip);
   }
 }
 
@@ -155,7 +166,7 @@ std::span<Canvas* const> Canvas::RootsInDrawOrder() {
 void Canvas::DrawAll() {
   for (const Canvas* canvas : RootsInDrawOrder()) {
     const Transform* t = canvas->transform();
-    DrawTree(*canvas, t, t->localToWorld(), 1.0f);
+    DrawTree(*canvas, t, t->localToWorld(), 1.0f, false, PixelBox{});
   }
 }
 

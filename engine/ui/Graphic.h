@@ -5,11 +5,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Weak.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 
 class Canvas;
 class RectTransform;
+struct ScreenQuad;
 
 /// Where one graphic is drawn this frame.
 struct CanvasDrawContext {
@@ -19,9 +21,15 @@ struct CanvasDrawContext {
   float alpha = 1;
   /// The screen quads' order (the canvas's sorting order).
   int order = 0;
+  /// Set below a RectMask: only the part inside `clip` (screen pixels) is drawn.
+  bool clipped = false;
+  PixelBox clip;
 
   /// Screen point (pixels, y down) of a point in the graphic's local space.
   Vec2 ToScreen(Vec2 local) const;
+  /// Queues `quad` with the renderer, clipped to the masks above; a quad wholly outside them is
+  /// left out.
+  void Submit(ScreenQuad& quad) const;
 };
 
 class Graphic : public Component {

@@ -78,7 +78,7 @@ void Image::Submit(const CanvasDrawContext& context) const {
   quad.uvMax = {u1, vBottom};
   quad.color = tint;
   quad.order = context.order;
-  Renderer::SubmitScreenQuad(quad);
+  context.Submit(quad);
 }
 
 }  // namespace engine

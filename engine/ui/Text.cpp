@@ -78,7 +78,7 @@ void Text::Submit(const CanvasDrawContext& context) const {
     quad.uvMax = {static_cast<float>(g.source.x + g.source.w) / tw, static_cast<float>(g.source.y + g.source.h) / th};
     quad.color = tint;
     quad.order = context.order;
-    Renderer::SubmitScreenQuad(quad);
+    context.Submit(quad);
   }
 }
 
