@@ -13,9 +13,10 @@
 namespace engine {
 namespace {
 
-enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ButtonDown, ButtonUp };
+enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ButtonDown, ButtonUp, Scroll };
 
-/// One queued event: a pointer step, a key (by key code) or a mouse button other than the left.
+/// One queued event: a pointer step, a key (by key code), a mouse button other than the left or a
+/// wheel turn (its notches in `position`).
 struct Queued {
   Kind kind = Kind::PointerMove;
   int id = 0;  ///< pointer id, or mouse button
@@ -35,6 +36,7 @@ struct State {
   std::vector<std::int32_t> held, down, up;
   std::array<bool, 3> buttonHeld{}, buttonDown{}, buttonUp{};
   Vec2 mouse;
+  Vec2 scroll;
   std::array<TouchSlot, Input::kMaxTouches> touches{};
   std::array<SDL_FingerID, Input::kMaxTouches> sdlFingers{};
   std::array<bool, Input::kMaxTouches> sdlFingerUsed{};
@@ -63,6 +65,7 @@ void Input::ResetClassState() {
   s.up.clear();
   s.buttonHeld = s.buttonDown = s.buttonUp = {};
   s.mouse = {};
+  s.scroll = {};
   s.touches = {};
   s.sdlFingerUsed = {};
   s.frame = -1;
@@ -139,6 +142,12 @@ void Translate(const SDL_Event& e) {
       Queue(Kind::PointerMove, Input::kMousePointerId,
             ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float turn = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Queue(Kind::Scroll, 0, {e.wheel.preciseX * turn, e.wheel.preciseY * turn});
+      break;
+    }
     case SDL_FINGERDOWN: {
       int slot = -1;
       for (int i = 0; i < Input::kMaxTouches && slot < 0; ++i)
@@ -220,6 +229,9 @@ void Apply(const Queued& q) {
       s.buttonHeld[static_cast<std::size_t>(q.id)] = false;
       s.buttonUp[static_cast<std::size_t>(q.id)] = true;
       break;
+    case Kind::Scroll:
+      s.scroll += q.position;
+      break;
   }
 }
 
@@ -236,6 +248,7 @@ void Input::BeginFrame() {
   s.down.clear();
   s.up.clear();
   s.buttonDown = s.buttonUp = {};
+  s.scroll = {};
   for (TouchSlot& slot : s.touches) {
     if (slot.present && slot.touch.phase == TouchPhase::Ended) slot.present = false;
     slot.touch.phase = TouchPhase::Stationary;
@@ -261,6 +274,7 @@ bool Input::GetKey(std::int32_t keycode) { return Contains(S().held, keycode); }
 bool Input::GetKeyUp(std::int32_t keycode) { return Contains(S().up, keycode); }
 
 Vec2 Input::mousePosition() { return S().mouse; }
+Vec2 Input::mouseScrollDelta() { return S().scroll; }
 bool Input::GetMouseButton(int button) { return ValidButton(button) && S().buttonHeld[static_cast<std::size_t>(button)]; }
 bool Input::GetMouseButtonDown(int button) {
   return ValidButton(button) && S().buttonDown[static_cast<std::size_t>(button)];
@@ -284,6 +298,7 @@ std::span<const PointerInput> Input::pointerEvents() { return S().pointerEvents;
 void Input::InjectPointerDown(int pointerId, Vec2 screen) { Queue(Kind::PointerDown, pointerId, screen); }
 void Input::InjectPointerMove(int pointerId, Vec2 screen) { Queue(Kind::PointerMove, pointerId, screen); }
 void Input::InjectPointerUp(int pointerId, Vec2 screen) { Queue(Kind::PointerUp, pointerId, screen); }
+void Input::InjectScroll(Vec2 notches) { Queue(Kind::Scroll, 0, notches); }
 
 bool Input::InjectKeyDown(std::string_view name) {
   const std::int32_t key = KeyFromName(name);

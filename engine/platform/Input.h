@@ -58,6 +58,10 @@ class Input {
   /// The touch at `index` (0 .. touchCount() - 1); a default touch outside that range.
   static Touch GetTouch(int index);
 
+  /// The mouse wheel's turn this frame, in notches: y above 0 away from the user, x above 0 to the
+  /// right (a flipped wheel already turned back).
+  static Vec2 mouseScrollDelta();
+
   /// This frame's pointer steps in the order they happened. Valid until the next frame.
   static std::span<const PointerInput> pointerEvents();
 
@@ -66,6 +70,8 @@ class Input {
   static void InjectPointerDown(int pointerId, Vec2 screen);
   static void InjectPointerMove(int pointerId, Vec2 screen);
   static void InjectPointerUp(int pointerId, Vec2 screen);
+  /// A turn of the mouse wheel by `notches`, as mouseScrollDelta reads it.
+  static void InjectScroll(Vec2 notches);
   /// True when `name` is a key's SDL name (the names the Get and Inject functions take).
   static bool IsKeyName(std::string_view name);
   /// Keys by SDL key name; false (and nothing queued) for an unknown name.

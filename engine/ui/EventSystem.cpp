@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -51,6 +52,8 @@ void KeepScreenSource() {
 void UiFrame() {
   Input::BeginFrame();
   EventSystem::Process(Input::pointerEvents());
+  const Vec2 wheel = Input::mouseScrollDelta();
+  if (wheel.x != 0 || wheel.y != 0) EventSystem::Scroll(Input::mousePosition(), wheel);
   KeepScreenSource();
 }
 
@@ -219,7 +222,8 @@ void Handle(const PointerInput& step) {
   }
 }
 
-/// The last raycast target under `screen` in the tree of `t` (drawn last, so on top).
+/// The last raycast target under `screen` in the tree of `t` (drawn last, so on top); a mask that
+/// leaves the point out hides its children.
 void RaycastTree(const Canvas& canvas, const Transform* t, const Mat4& toWorld, bool blocks, Vec2 screen,
                  Graphic*& hit) {
   const GameObject* object = t->gameObject();
@@ -239,6 +243,11 @@ void RaycastTree(const Canvas& canvas, const Transform* t, const Mat4& toWorld, 
           rect->rect().Contains(local))
         hit = graphic;
     }
+  }
+  for (int i = 0; i < count; ++i) {
+    const auto* mask = dynamic_cast<const RectMask*>(object->GetComponentAt(i));
+    if (mask != nullptr && mask->isActiveAndEnabled() && !RectMask::Contains(mask->ScreenBox(&canvas, toWorld), screen))
+      return;
   }
   for (int i = 0; i < t->childCount(); ++i) {
     const Transform* child = t->GetChild(i);
@@ -263,6 +272,19 @@ Graphic* EventSystem::Raycast(Vec2 screen) {
 
 void EventSystem::Process(std::span<const PointerInput> steps) {
   for (const PointerInput& step : steps) Handle(step);
+}
+
+void EventSystem::Scroll(Vec2 screen, Vec2 notches) {
+  const Graphic* hit = Raycast(screen);
+  GameObject* over = hit != nullptr ? hit->gameObject() : nullptr;
+  GameObject* target = FindHandler<ScrollHandler>(over);
+  if (target == nullptr) return;
+  PointerEvent event;
+  event.pointerId = Input::kMousePointerId;
+  event.position = event.pressPosition = screen;
+  event.hovered = over;
+  event.scrollDelta = notches;
+  Execute<ScrollHandler>(target, event, &ScrollHandler::OnScroll);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {

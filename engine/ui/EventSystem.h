@@ -5,7 +5,8 @@
 // drag to the handlers of PointerEvent.h. Each finger has its own press and drag, so two fingers
 // drive two objects at once. A drag begins once the pointer has moved dragThreshold pixels from
 // where it went down (so a tap with a shaky finger still clicks), and is then reported from the press
-// point: no part of the move is lost.
+// point: no part of the move is lost. A turn of the mouse wheel goes to the scroll handler under the
+// mouse.
 #include <span>
 
 #include "engine/core/Math.h"
@@ -26,6 +27,9 @@ class EventSystem {
   static Graphic* Raycast(Vec2 screen);
   /// Handles pointer steps in order (the Input phase passes Input::pointerEvents()).
   static void Process(std::span<const PointerInput> steps);
+  /// Sends a wheel turn (notches) to the nearest scroll handler above the target under `screen`
+  /// (the Input phase passes the mouse's position and Input::mouseScrollDelta()).
+  static void Scroll(Vec2 screen, Vec2 notches);
 
   /// Whether the pointer is over a raycast target (last known position).
   static bool IsPointerOverGameObject(int pointerId);

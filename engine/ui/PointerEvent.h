@@ -25,6 +25,8 @@ struct PointerEvent {
   GameObject* hovered = nullptr;
   GameObject* dragged = nullptr;
   bool dragging = false;
+  /// A wheel event's turn in notches (Input::mouseScrollDelta); zero for the others.
+  Vec2 scrollDelta;
 };
 
 class PointerDownHandler {
@@ -78,6 +80,13 @@ class EndDragHandler {
  public:
   virtual ~EndDragHandler() = default;
   virtual void OnEndDrag(const PointerEvent& event) = 0;
+};
+
+/// A turn of the mouse wheel over the object (or a child without a scroll handler of its own).
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(const PointerEvent& event) = 0;
 };
 
 }  // namespace engine
