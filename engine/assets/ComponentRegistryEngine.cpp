@@ -17,7 +17,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RecycledList.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
@@ -230,6 +233,57 @@ Component* MakeButton(GameObject& object, PrefabFields& f) {
   return b;
 }
 
+// Object fields ("content", "fillRect", ...) are paths from the component's object, looked up when
+// it wakes (after the whole prefab is built).
+Component* MakeScrollRect(GameObject& object, PrefabFields& f) {
+  auto* s = object.AddComponent<ScrollRect>();
+  if (s == nullptr) return nullptr;
+  f.Read("content", s->contentPath);
+  f.Read("viewport", s->viewportPath);
+  f.Read("horizontal", s->horizontal);
+  f.Read("vertical", s->vertical);
+  f.ReadEnum("movementType", s->movementType,
+             {{"Unrestricted", ScrollMovement::Unrestricted}, {"Elastic", ScrollMovement::Elastic},
+              {"Clamped", ScrollMovement::Clamped}});
+  f.Read("elasticity", s->elasticity);
+  f.Read("inertia", s->inertia);
+  f.Read("decelerationRate", s->decelerationRate);
+  f.Read("scrollSensitivity", s->scrollSensitivity);
+  return s;
+}
+
+// "kinds": [{"template": path, "cellSize": [w, h], "columns": n}, ...]
+Component* MakeRecycledList(GameObject& object, PrefabFields& f) {
+  auto* l = object.AddComponent<RecycledList>();
+  if (l == nullptr) return nullptr;
+  f.Read("spacing", l->spacing);
+  f.Read("paddingTop", l->paddingTop);
+  f.Read("paddingBottom", l->paddingBottom);
+  const nlohmann::json& kinds = f.Raw("kinds");
+  if (kinds.is_null()) return l;
+  if (!kinds.is_array()) {
+    f.Fail("the field \"kinds\" is not an array");
+    return l;
+  }
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const nlohmann::json& kind = kinds[i];
+    PrefabFields k(kind, f.bundle(), "kind " + std::to_string(i));
+    RecycledListKind read;
+    k.Read("template", read.templatePath);
+    k.Read("cellSize", read.cellSize);
+    k.Read("columns", read.columns);
+    if (!kind.is_object() || read.templatePath.empty()) k.Fail("needs a \"template\" path");
+    if (!k.ok()) {
+      f.Fail(k.error());
+      return l;
+    }
+    for (const std::string& unread : k.Unread())
+      Log::Warning(f.where() + ": kind " + std::to_string(i) + " ignores the field \"" + unread + "\"");
+    l->kinds.push_back(std::move(read));
+  }
+  return l;
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
@@ -240,6 +294,9 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register("Text", &MakeText);
   ComponentRegistry::Register("CanvasGroup", &MakeCanvasGroup);
   ComponentRegistry::Register("Button", &MakeButton);
+  ComponentRegistry::Register("ScrollRect", &MakeScrollRect);
+  ComponentRegistry::Register("RecycledList", &MakeRecycledList);
+  ComponentRegistry::Register("RectMask", &PlainFactory<RectMask>);
   ComponentRegistry::Register("SpriteRenderer", &MakeSpriteRenderer);
   ComponentRegistry::Register("VideoPlayer", &MakeVideoPlayer);
   ComponentRegistry::Register("TextRenderer", &MakeTextRenderer);
