@@ -21,7 +21,10 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -284,6 +287,47 @@ Component* MakeRecycledList(GameObject& object, PrefabFields& f) {
   return l;
 }
 
+Component* MakeSlider(GameObject& object, PrefabFields& f) {
+  auto* s = object.AddComponent<Slider>();
+  if (s == nullptr) return nullptr;
+  f.Read("interactable", s->interactable);
+  f.ReadEnum("direction", s->direction,
+             {{"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
+              {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}});
+  f.Read("fillRect", s->fillPath);
+  f.Read("handleRect", s->handlePath);
+  float minValue = s->minValue(), maxValue = s->maxValue(), value = s->value();
+  bool whole = s->wholeNumbers();
+  f.Read("minValue", minValue);
+  f.Read("maxValue", maxValue);
+  f.Read("wholeNumbers", whole);
+  f.Read("value", value);
+  s->SetMinValue(minValue);
+  s->SetMaxValue(maxValue);
+  s->SetWholeNumbers(whole);
+  s->SetValueWithoutNotify(value);
+  return s;
+}
+
+Component* MakeToggle(GameObject& object, PrefabFields& f) {
+  auto* t = object.AddComponent<Toggle>();
+  if (t == nullptr) return nullptr;
+  f.Read("interactable", t->interactable);
+  f.Read("graphic", t->graphicPath);
+  f.Read("inGroup", t->joinParentGroup);
+  bool on = t->isOn();
+  f.Read("isOn", on);
+  t->SetIsOnWithoutNotify(on);
+  return t;
+}
+
+Component* MakeToggleGroup(GameObject& object, PrefabFields& f) {
+  auto* g = object.AddComponent<ToggleGroup>();
+  if (g == nullptr) return nullptr;
+  f.Read("allowSwitchOff", g->allowSwitchOff);
+  return g;
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
@@ -297,6 +341,9 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register("ScrollRect", &MakeScrollRect);
   ComponentRegistry::Register("RecycledList", &MakeRecycledList);
   ComponentRegistry::Register("RectMask", &PlainFactory<RectMask>);
+  ComponentRegistry::Register("Slider", &MakeSlider);
+  ComponentRegistry::Register("Toggle", &MakeToggle);
+  ComponentRegistry::Register("ToggleGroup", &MakeToggleGroup);
   ComponentRegistry::Register("SpriteRenderer", &MakeSpriteRenderer);
   ComponentRegistry::Register("VideoPlayer", &MakeVideoPlayer);
   ComponentRegistry::Register("TextRenderer", &MakeTextRenderer);
