@@ -212,6 +212,9 @@ Component* MakeText(GameObject& object, PrefabFields& f) {
   t->SetText(text);
   f.Read("fontSize", t->fontSize);
   f.Read("bold", t->bold);
+  f.Read("wrap", t->wrap);
+  f.Read("bestFit", t->bestFit);
+  f.Read("minFontSize", t->minFontSize);
   f.ReadEnum("alignment", t->alignment,
              {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
   f.ReadEnum("verticalAlignment", t->verticalAlignment,

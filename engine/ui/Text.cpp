@@ -32,19 +32,96 @@ std::shared_ptr<Font> Text::font() const {
 bool Text::Relayout() const {
   const std::shared_ptr<Font> f = font();
   if (!f) return false;
-  if (dirty_ || laidFont_ != f.get() || laidAlignment_ != alignment || laidAnchor_ != verticalAlignment) {
-    f->Layout(text_, alignment, verticalAlignment, layout_);
+  const RectTransform* rect = rectTransform();
+  const bool sized = wrap || bestFit;
+  const Vec2 box = sized && rect != nullptr ? rect->rect().size() : Vec2{};
+  if (dirty_ || laidFont_ != f.get() || laidAlignment_ != alignment || laidAnchor_ != verticalAlignment ||
+      laidWrap_ != wrap || laidBestFit_ != bestFit || laidMinSize_ != minFontSize || laidSize_ != fontSize ||
+      !(laidBox_ == box)) {
+    const int most = std::max(fontSize, 1);
+    int size = most;
+    if (bestFit && !LayOutAt(*f, most, box)) {
+      // The fit only gets easier as the size shrinks: the largest size that fits, by halving.
+      int lo = std::clamp(minFontSize, 1, most), hi = most - 1;
+      size = lo;
+      while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (LayOutAt(*f, mid, box)) {
+          size = mid;
+          lo = mid + 1;
+        } else {
+          hi = mid - 1;
+        }
+      }
+      LayOutAt(*f, size, box);
+    } else if (!bestFit) {
+      LayOutAt(*f, size, box);
+    }
+    resolvedSize_ = size;
     laidFont_ = f.get();
     laidAlignment_ = alignment;
     laidAnchor_ = verticalAlignment;
+    laidWrap_ = wrap;
+    laidBestFit_ = bestFit;
+    laidMinSize_ = minFontSize;
+    laidSize_ = fontSize;
+    laidBox_ = box;
     dirty_ = false;
   }
   return true;
 }
 
+bool Text::LayOutAt(Font& font, int size, Vec2 box) const {
+  const float k = static_cast<float>(size) / static_cast<float>(font.pixelSize());
+  if (wrap && box.x > 0) {
+    Wrap(font, box.x / k);
+    font.Layout(wrapped_, alignment, verticalAlignment, layout_);
+  } else {
+    font.Layout(text_, alignment, verticalAlignment, layout_);
+  }
+  constexpr float kSlack = 0.01f;  // canvas units of rounding
+  return layout_.width * k <= box.x + kSlack && layout_.height * k <= box.y + kSlack;
+}
+
+void Text::Wrap(Font& font, float width) const {
+  wrapped_.clear();
+  std::string_view rest = text_;
+  while (true) {  // paragraph by paragraph
+    const std::size_t end = rest.find('\n');
+    std::string_view paragraph = rest.substr(0, end);
+    line_.clear();
+    while (!paragraph.empty()) {
+      const std::size_t space = paragraph.find(' ');
+      const std::string_view word = paragraph.substr(0, space);
+      paragraph = space == std::string_view::npos ? std::string_view{} : paragraph.substr(space + 1);
+      if (line_.empty()) {
+        line_ = word;
+        continue;
+      }
+      const std::size_t kept = line_.size();
+      line_ += ' ';
+      line_ += word;
+      if (font.Measure(line_).x > width) {  // the word starts the next line
+        wrapped_.append(line_, 0, kept);
+        wrapped_ += '\n';
+        line_.erase(0, kept + 1);
+      }
+    }
+    wrapped_ += line_;
+    if (end == std::string_view::npos) break;
+    wrapped_ += '\n';
+    rest = rest.substr(end + 1);
+  }
+}
+
+int Text::resolvedFontSize() const {
+  Relayout();
+  return resolvedSize_ > 0 ? resolvedSize_ : std::max(fontSize, 1);
+}
+
 Vec2 Text::preferredSize() const {
   if (!Relayout()) return {};
-  const float k = static_cast<float>(fontSize) / static_cast<float>(laidFont_->pixelSize());
+  const float k = static_cast<float>(resolvedSize_) / static_cast<float>(laidFont_->pixelSize());
   return {layout_.width * k, layout_.height * k};
 }
 
@@ -56,7 +133,7 @@ void Text::Submit(const CanvasDrawContext& context) const {
   const Font& f = *laidFont_;
   Texture* atlas = f.atlas().get();
   if (atlas == nullptr || atlas->width() <= 0 || atlas->height() <= 0) return;
-  const float k = static_cast<float>(fontSize) / static_cast<float>(f.pixelSize());
+  const float k = static_cast<float>(resolvedSize_) / static_cast<float>(f.pixelSize());
   const Rect r = rect->rect();
   const Vec2 origin{alignment == TextAlign::Left    ? r.xMin()
                     : alignment == TextAlign::Right ? r.xMax()
