@@ -1,7 +1,10 @@
 #include "engine/platform/Http.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Transfers.h"
@@ -181,6 +184,37 @@ TEST_F(HttpTest, CheckSeesTheReplyBeforeTheBody) {
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(seen, 206);
   EXPECT_TRUE(taken.empty()) << "a refused reply's body never reaches the sink";
+}
+
+// A server whose certificate signs itself: no authority the system trusts vouches for it.
+TEST(HttpsTest, AnUntrustedCertificateFailsTheRequest) {
+  std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(EVP_RSA_gen(2048), &EVP_PKEY_free);
+  std::unique_ptr<X509, void (*)(X509*)> cert(X509_new(), &X509_free);
+  ASSERT_TRUE(key && cert);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
+  X509_set_pubkey(cert.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  ASSERT_GT(X509_sign(cert.get(), key.get(), EVP_sha256()), 0);
+
+  httplib::SSLServer server(cert.get(), key.get());
+  ASSERT_TRUE(server.is_valid());
+  server.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread listener([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  HttpRequest request;
+  request.url = "https://127.0.0.1:" + std::to_string(port) + "/x";
+  auto got = HttpFetch(request);
+  server.stop();
+  listener.join();
+  ASSERT_FALSE(got.ok()) << "the reply of a server nobody vouches for was taken";
+  EXPECT_NE(got.error().message.find("certificate"), std::string::npos) << got.error().message;
 }
 
 }  // namespace
