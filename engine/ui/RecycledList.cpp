@@ -99,6 +99,7 @@ void RecycledList::Refresh() {
   for (Cell& cell : cells_) cell.index = -1;
   shownFirst_ = 0;
   shownLast_ = -1;
+  refilled_ = true;
   UpdateShown();
 }
 
@@ -208,7 +209,8 @@ void RecycledList::UpdateShown() {
       hi = mid;
     }
   }
-  if (first == shownFirst_ && last == shownLast_) return;
+  if (first == shownFirst_ && last == shownLast_ && !refilled_) return;
+  refilled_ = false;
   for (Cell& cell : cells_)
     if (cell.index >= 0 && (cell.index < first || cell.index > last)) cell.index = -1;
   const Rect area = contentRect()->rect();

@@ -97,6 +97,8 @@ class RecycledList : public Component {
   std::vector<int> itemColumn_;
   std::vector<Cell> cells_;
   int shownFirst_ = 0, shownLast_ = -1;
+  /// Every cell was freed: the next update puts the cells left over away even if the range holds.
+  bool refilled_ = false;
   int listener_ = 0;
 };
 

@@ -152,6 +152,21 @@ TEST_F(RecycledListTest, RowsOfKindsAndGridsKeepTheirOwnSizeAndScrollToIndexShow
   EXPECT_NEAR(last.y + last.height, 1000, 0.01f);
 }
 
+TEST_F(RecycledListTest, AShorterListWhileScrolledDownComesBackIntoRangeAndHidesTheCellsLeftOver) {
+  Start(1000);
+  list_->ScrollToIndex(700);
+  fills_.clear();
+  list_->SetCount(5);  // another tab: five songs
+  EXPECT_FLOAT_EQ(scroll_->content->anchoredPosition().y, 0);
+  EXPECT_EQ(list_->firstShown(), 0);
+  EXPECT_EQ(list_->lastShown(), 4);
+  EXPECT_EQ(fills_.size(), 5u);
+  ExpectShownCellsMatch();
+  list_->SetCount(0);
+  EXPECT_EQ(list_->lastShown(), -1);
+  ExpectShownCellsMatch();
+}
+
 TEST_F(RecycledListTest, AGridKindLaysItsCellsInCentredRows) {
   list_->kinds = {{nullptr, "content/song", {300, 300}, 3}};
   list_->spacing = {30, 30};

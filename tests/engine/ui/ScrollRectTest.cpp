@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScriptedPointer.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -140,6 +142,22 @@ TEST_F(ScrollRectTest, ContentPulledPastAnEdgeGivesLessThanThePullAndSpringsBack
     EXPECT_NEAR(At().y, c.edge, 0.001f);
     EXPECT_EQ(scroll_->velocity().y, 0);
   }
+}
+
+TEST_F(ScrollRectTest, AButtonInTheContentClicksOnATapButADragFromItScrollsInstead) {
+  engine::Image* cell = uitest::MakeBox(content_->transform(), "play", 100, 300, 400, 200);
+  auto* button = Must(cell->gameObject()->AddComponent<engine::Button>());
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  engine::ScriptedPointer::Tap(cell->gameObject());
+  Engine::Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(At().y, 0);
+
+  scroll_->inertia = false;
+  DragOver(4, {300, 400}, {300, 200});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(At().y, 200);
 }
 
 TEST_F(ScrollRectTest, TheWheelScrollsByNotchesAndStopsAtTheEdges) {
