@@ -373,7 +373,7 @@ void ContentServer::State::Serve(int fd) {
     std::size_t headEnd;
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (buffer.size() > kMaxHeadBytes) {
-        Log("-", "-", 400, 0);
+        Send(fd, Request{}, Reply::Text(400), false, false);
         return;
       }
       pollfd p{fd, POLLIN, 0};
@@ -382,6 +382,10 @@ void ContentServer::State::Serve(int fd) {
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;
       buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (headEnd > kMaxHeadBytes) {
+      Send(fd, Request{}, Reply::Text(400), false, false);
+      return;
     }
     Request request;
     const bool parsed = ParseHead(std::string_view(buffer).substr(0, headEnd), request);

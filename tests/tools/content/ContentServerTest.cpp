@@ -216,6 +216,28 @@ TEST_F(ContentServerTest, ServesOnlyRegularFilesInsideTheTree) {
   EXPECT_EQ(Get("/a.bin", "", "DELETE").headers["allow"], "GET, HEAD");
 }
 
+TEST_F(ContentServerTest, AnswersMalformedRequestsWith400AndCloses) {
+  const std::string requests[] = {
+      "GARBAGE\r\n\r\n",
+      "GET /a.bin HTTP/2\r\n\r\n",
+      "GET /a.bin HTTP/1.1\r\nno colon here\r\n\r\n",
+      "GET /a.bin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "GET /a.bin HTTP/1.1\r\nX-Long: " + std::string(20000, 'x') + "\r\n\r\n",
+  };
+  for (const std::string& request : requests) {
+    const auto responses = Parse(Exchange(server_.Port(), request), {false});
+    ASSERT_EQ(responses.size(), 1u) << request.substr(0, 40);
+    EXPECT_EQ(responses[0].status, 400) << request.substr(0, 40);
+    EXPECT_EQ(responses[0].headers.at("connection"), "close") << request.substr(0, 40);
+  }
+  // A body the request did not need is read past, and the next request is answered.
+  const auto responses = Parse(Exchange(server_.Port(), "GET /a.bin HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello"
+                                                        "GET /sub/b.json HTTP/1.1\r\nConnection: close\r\n\r\n"),
+                               {false, false});
+  ASSERT_EQ(responses.size(), 2u);
+  EXPECT_EQ(responses[1].body, "{}");
+}
+
 TEST_F(ContentServerTest, AnswersUpdateUrlWithItsOwnAddress) {
   const Response r = Get("/updateurl");
   EXPECT_EQ(r.status, 200);
