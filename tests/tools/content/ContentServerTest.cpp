@@ -120,9 +120,9 @@ class ContentServerTest : public testing::Test {
   }
 
   TempDir tree_, outside_;
-  ContentServer server_;
   std::mutex lock_;
   std::vector<std::string> lines_;
+  ContentServer server_;  // last, so that it stops before what its log writes to goes
 };
 
 TEST_F(ContentServerTest, ServesFilesWithTheirLengthAndAnImfFixdate) {
