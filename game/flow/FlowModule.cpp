@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LoadScene.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/TimeReady.h"
 #include "game/stage/StageModule.h"
@@ -23,7 +24,8 @@ constexpr ComponentType kComponents[] = {
     {"TimeReady", &TimeReady::FromPrefab},
 };
 
-constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset, &TimeReady::ResetClassState};
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset, &TimeReady::ResetClassState,
+                                                            &LoadScene::ResetClassState};
 
 }  // namespace
 

@@ -40,9 +40,12 @@
 #include "game/play/SightControl.h"
 #include "game/play/TouchControl.h"
 #include "game/play/TouchControl_1.h"
+#include "game/flow/LoadScene.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
+#include "game/runner/SongBundleDownload.h"
+#include "game/content/NetworkTool.h"
 
 namespace game {
 namespace {
@@ -51,13 +54,15 @@ constexpr int kGameScene = 2;
 constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
 constexpr const char* kBundleCache = "abBundle2";  // the bundle cache folder in the data directory
 
-// The cached bundles a song needs that are not there; none for a built-in song.
-std::vector<std::string> MissingBundles(const SongData& song) {
-  std::vector<std::string> missing;
-  if (SongRules::Of(song).Has(SongTrait::BuiltInMusic) || DataManager::checkSongAssest(song)) return missing;
-  for (const std::string& name : {DataManager::StageBundleName(song), DataManager::MusicBundleName(song)})
-    if (!DataManager::checkSkinAssest(name)) missing.push_back(name);
-  return missing;
+engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
+  engine::HeadlessDriver::Options driver;
+  driver.frameStep = 1.0 / options.fps;
+  return driver;
+}
+
+// A song that plays from the built-in resources needs no bundles.
+bool NeedsBundles(const SongData& song) {
+  return !SongRules::Of(song).Has(SongTrait::BuiltInMusic) && !DataManager::checkSongAssest(song);
 }
 
 // Finger ids the runner's drags use, one per sight, clear of the first fingers a person puts down.
@@ -107,7 +112,7 @@ int PlayRunner::StartUp() {
   std::sort(options_.screenshots.begin(), options_.screenshots.end(),
             [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.songSeconds < b.songSeconds; });
 
-  // Start-up as the game does it: data paths, settings, the saved state, the song list.
+  // Start-up as the game does it: data paths, settings, the saved state.
   if (!engine::DataPaths::Init(options_.dataDir)) return kWrongArguments;
   DataManager::abBundlePath = (engine::DataPaths::DataDir() / kBundleCache).string();
   engine::Settings::Load(engine::DataPaths::SettingsFile());
@@ -117,7 +122,36 @@ int PlayRunner::StartUp() {
   DataManager::LoadGameDataFromJson();
   // The runner plays any song from a fresh data directory: the terms count as accepted.
   SaveData::Instance().isAcceptProctol = true;
-  if (const auto error = JsonSong::JsonSongList()) {
+
+  // The clock, the screen and the output.
+  if (options_.headless) {
+    driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
+    // The screen is the 9:16 box of the size asked for, as in the window; pictures get the bars.
+    const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
+    const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
+    const engine::PixelBox screen = engine::Letterbox(w, h);
+    engine::Screen::SetSize(screen.w, screen.h);
+    if (!options_.screenshots.empty() || drawEveryFrame_) {
+      offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
+      if (!offscreen_) return kUnreadableContent;
+      if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
+    }
+  } else {
+    window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
+                                             options_.height ? options_.height : 960);
+    if (!window_) return kWrongArguments;
+    engine::Renderer::SetTarget(window_.get());
+    engine::AudioSystem::OpenSdlDevice();
+  }
+
+  // The start-up controller learns the content base and refreshes the song list, which is then read.
+  engine::GameObject* startUp = engine::GameObject::Create("LoadScene");
+  LoadScene* load = startUp->AddComponent<LoadScene>();
+  load->getDownloadUrl();
+  load->DownLoadSonglistOnline();
+  if (!StepStartUp([load] { return LoadScene::IsLoadSonglistOnline && load->contentBaseSettled(); }))
+    return kWrongArguments;
+  if (const auto& error = LoadScene::songListError()) {
     Error("vantu play: the song list cannot be read: " + error->Message());
     return kUnreadableContent;
   }
@@ -136,14 +170,14 @@ int PlayRunner::StartUp() {
   else if (options_.difficulty) song_->Difficulty = *options_.difficulty;
   song_->SongJsonName = song_->SongName + song_->Difficulty;
   GameManager::Instance().curSong = song_;
-  // Nothing downloads bundles yet: a song must find both of its bundles in the cache.
-  if (const std::vector<std::string> missing = MissingBundles(*song_); !missing.empty()) {
-    std::string names;
-    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-    Error("vantu play: song " + song_->SongID + " needs bundles that are not in " + DataManager::abBundlePath +
-          ": " + names + " (bundles are not downloaded yet; see docs/running.md)");
-    return kBundlesMissing;
+  // A song whose bundles are not in the cache downloads them, as the loading panel does.
+  if (NeedsBundles(*song_)) {
+    if (const int status = DownloadBundles(); status != kPlayed) return status;
   }
+  // The run's clock starts with its scene, however long start-up took.
+  engine::Object::DestroyImmediate(startUp);
+  engine::Time::Reset();
+  if (options_.headless) driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
   // The chart is read now, so that an unreadable one stops the run before it starts; the run's
   // own start registers the bundles again.
   DataManager::ABUnload();
@@ -155,29 +189,6 @@ int PlayRunner::StartUp() {
 
   // Trace from the first post on.
   if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
-
-  // The clock, the screen and the output.
-  if (options_.headless) {
-    engine::HeadlessDriver::Options driver;
-    driver.frameStep = 1.0 / options_.fps;
-    driver_ = std::make_unique<engine::HeadlessDriver>(driver);
-    // The screen is the 9:16 box of the size asked for, as in the window; pictures get the bars.
-    const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
-    const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
-    const engine::PixelBox screen = engine::Letterbox(w, h);
-    engine::Screen::SetSize(screen.w, screen.h);
-    if (!options_.screenshots.empty() || drawEveryFrame_) {
-      offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
-      if (!offscreen_) return kUnreadableContent;
-      if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
-    }
-  } else {
-    window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
-                                             options_.height ? options_.height : 960);
-    if (!window_) return kWrongArguments;
-    engine::Renderer::SetTarget(window_.get());
-    engine::AudioSystem::OpenSdlDevice();
-  }
 
   // The singletons that outlive scenes (each keeps itself across scene loads).
   engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
@@ -198,6 +209,42 @@ int PlayRunner::StartUp() {
   systems_[1] = engine::Engine::AddSystem(engine::FramePhase::EndOfFrame, [this] { AfterRender(); });
 
   if (!BuildScene()) return kUnreadableContent;
+  return kPlayed;
+}
+
+bool PlayRunner::StepStartUp(const std::function<bool()>& done) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const double frameSeconds = 1.0 / options_.fps;
+  while (!done()) {
+    if (engine::Engine::quitRequested()) {
+      engine::Log::Error("vantu play: stopped before the run started");
+      return false;
+    }
+    if (driver_) {
+      driver_->Step();
+      continue;
+    }
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    engine::Engine::Step();
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
+    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
+  }
+  return true;
+}
+
+int PlayRunner::DownloadBundles() {
+  using engine::Log::Error;
+  if (!NetworkTool::IsNetworkReachability()) {
+    Error("vantu play: song " + song_->SongID + " needs its bundles from " + DataManager::downloadPath +
+          ", and there is no network");
+    return kBundlesMissing;
+  }
+  SongBundleDownload download(*song_);
+  if (!StepStartUp([&download] { return download.done() || !download.error().empty(); })) return kBundlesMissing;
+  if (!download.error().empty()) {
+    Error("vantu play: song " + song_->SongID + " could not download its bundles: " + download.error());
+    return kBundlesMissing;
+  }
   return kPlayed;
 }
 

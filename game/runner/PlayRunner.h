@@ -8,6 +8,7 @@
 // refusal (a run at zero health ends through OverGameBtn) and the result panel's hold on the run
 // (IsPlay cleared; the record printed).
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,8 @@ class RunDirector;
 
 class PlayRunner {
  public:
-  /// Exit statuses of `vantu play`. kBundlesMissing: the song's stage or music bundle is not in the
-  /// cache folder (nothing downloads them yet). kOutputNotWritten: the run was played but the
+  /// Exit statuses of `vantu play`. kBundlesMissing: the song's stage or music bundle could not be
+  /// downloaded (the first error report of its download, or no network). kOutputNotWritten: the run was played but the
   /// record, the trace or a screenshot could not be written, or a screenshot's song time was never
   /// reached.
   static constexpr int kPlayed = 0, kWrongArguments = 1, kUnreadableContent = 2, kBundlesMissing = 3,
@@ -49,8 +50,9 @@ class PlayRunner {
   void DrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
 
   /// Start-up: data directory (and its bundle cache "abBundle2"), settings, preferences, saved
-  /// state, the catalogue, the song, its cached bundles and its chart, the persistent singletons,
-  /// then the game scene. Returns kPlayed or the exit status.
+  /// state, the content base and the song-list refresh (frames run for them), the song, its
+  /// bundles (downloaded when missing) and its chart, the persistent singletons, then the game
+  /// scene, whose frames count from zero. Returns kPlayed or the exit status.
   int Start();
   /// Headless: frames until the record is out (kPlayed) or the run stalls (kWrongArguments: a
   /// script that never closes a start screen, for one); then the outputs are closed and checked
@@ -80,6 +82,9 @@ class PlayRunner {
  private:
   friend class RunDirector;
   int StartUp();
+  /// Runs start-up frames until `done()`; false when the window was closed first.
+  bool StepStartUp(const std::function<bool()>& done);
+  int DownloadBundles();  // kPlayed once the song's missing bundles are in place
   bool BuildScene();
   void RunInput();                 // Input phase: scripts, autoplay's taps, window keys
   void Execute(const InputAction& action);

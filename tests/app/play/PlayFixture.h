@@ -89,12 +89,15 @@ class PlayRun : public testing::Test {
     engine::Preferences::Close();
   }
 
+  /// A headless run of `song` from this test's data directory, offline.
   PlayOptions Options(std::string song, bool autoplay = false) const {
     PlayOptions o;
     o.headless = true;
     o.songId = std::move(song);
     o.autoplay = autoplay;
     o.dataDir = dir_.string();
+    // No network unless a test serves its own: the built-in list, whatever runs on this machine.
+    o.settings.push_back("offline=true");
     return o;
   }
 
