@@ -21,6 +21,8 @@
 #include "game/runner/RunDirector.h"
 #include "tests/app/play/PlayFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tools/content/ContentServer.h"
+#include "tools/content/ContentTree.h"
 
 namespace game::test {
 namespace {
@@ -147,6 +149,28 @@ TEST_F(DownloadedSong, ABundleThatCannotBeDownloadedEndsTheStartWithThree) {
   std::lock_guard<std::mutex> hold(lock_);
   EXPECT_GE(requests_["scene38_rival"], 3);
   EXPECT_FALSE(fs::exists(Cache() / "scene38_rival"));
+}
+
+// The content server's own tree, as `vantu content build` writes it and `vantu content serve`
+// serves it: the refresh finds the three songs only the server lists, and the last plays.
+TEST_F(PlayRun, AServerOnlySongPlaysFromTheContentServersTree) {
+  if (!fs::is_directory(fs::path(VANTU_CONTENT_TREE) / "VantuS"))
+    GTEST_SKIP() << "this build made no content tree: " << VANTU_CONTENT_TREE;
+  namespace content = tools::content;
+  const auto items = content::ContentTreeItems(content::ContentSourcesOf(fs::path(VANTU_SOURCE_DIR) / "assets", VANTU_CONTENT_TREE));
+  ASSERT_TRUE(items) << items.error().Message();
+  ASSERT_TRUE(content::BuildContentTree(items.value(), dir_ / "tree"));
+  content::ContentServer server;
+  ASSERT_TRUE(server.Start(dir_ / "tree", 0));
+  PlayOptions o = Options("1172", true);
+  for (const std::string& set : {std::string("offline=false"), "asset_server=" + server.BaseUrl(),
+                                 "update_server=" + server.BaseUrl(), "probe_url=" + server.BaseUrl() + "/probe.txt"})
+    o.settings.push_back(set);
+  Start(o);
+  EXPECT_EQ(DataManager::downloadPath, server.BaseUrl());
+  for (const int id : {1110, 1144, 1172}) EXPECT_TRUE(DataManager::SongDataList.contains(id)) << id;
+  ASSERT_TRUE(PlayToTheEnd());
+  EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
 }
 
 }  // namespace
