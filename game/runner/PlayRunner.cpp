@@ -30,6 +30,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/DataManager.h"
+#include "game/content/DownloadMgr.h"
 #include "game/content/SaveData.h"
 #include "game/services/AudioManager.h"
 #include "game/flow/GameManager.h"
@@ -78,6 +79,8 @@ SightControl* FindSight(InputAction::Side side) {
 PlayRunner::PlayRunner(PlayOptions options) : options_(std::move(options)) {}
 
 PlayRunner::~PlayRunner() {
+  // The refresh's downloads still retrying (covers the server does not have, for one) end with the run.
+  DownloadMgr::Instance().Shutdown();
   RunTrace::End();
   for (int id : systems_) engine::Engine::RemoveSystem(id);
   if (engine::Renderer::target() == offscreen_.get() || engine::Renderer::target() == window_.get())

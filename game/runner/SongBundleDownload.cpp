@@ -15,7 +15,9 @@ SongBundleDownload::SongBundleDownload(const SongData& song) {
       {DataManager::StageBundleName(song), DataManager::StageBundleUrl(song)},
       {DataManager::MusicBundleName(song), DataManager::MusicBundleUrl(song)},
   };
-  for (const auto& [name, url] : bundles) {
+  for (const auto& bundle : bundles) {
+    const std::string& name = bundle.first;
+    const std::string& url = bundle.second;
     const std::string path = DataManager::abBundlePath + "/" + name;
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored)) continue;
