@@ -55,7 +55,10 @@ class JsonSong : public Singleton<JsonSong> {
 
   /// Reads the list chosen by ReadSongListData into SongDataList, SongList and SeriesSongDict, and
   /// creates or updates the saved per-song records by the list's unlock rules. An entry that cannot
-  /// be read stops the read there (logged and returned); the entries before it stay.
+  /// be read stops the read there (logged and returned); the entries before it stay. Names become
+  /// cache paths and addresses: "song" is 1 to 64 of a-z, 0-9, '_' and '-', "scene", "player1" and
+  /// "player2" may also hold A-Z (the scene keeps its case, the characters are lower-cased); an
+  /// entry breaking that is a warning naming it.
   static std::optional<SongListError> JsonSongList();
   /// The text of the song list to read: the downloaded "SongList" of the cache folder when its MD5
   /// is the one the server announced and the server's priority is above the built-in one, else
