@@ -12,7 +12,7 @@
 #include "engine/core/Weak.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiValueEvent.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

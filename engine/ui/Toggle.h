@@ -7,7 +7,7 @@
 #include "engine/core/Weak.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvent.h"
-#include "engine/ui/UiValueEvent.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

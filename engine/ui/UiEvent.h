@@ -1,14 +1,16 @@
 #pragma once
-// A list of listeners without arguments (a button's onClick). Listeners are called in the order
-// added; one added while the list runs is first called the next time.
+// A list of listeners (a button's onClick, a slider's onValueChanged, a scroll view's position).
+// Listeners are called in the order added; one added while the list runs is first called the next
+// time.
 #include <functional>
 #include <vector>
 
 namespace engine {
 
-class UiEvent {
+template <class... Args>
+class UiEventOf {
  public:
-  using Listener = std::function<void()>;
+  using Listener = std::function<void(Args...)>;
 
   /// Adds a listener; returns an id for RemoveListener.
   int AddListener(Listener listener) {
@@ -24,13 +26,13 @@ class UiEvent {
     for (Entry& e : listeners_) e.call = nullptr;
   }
   /// Calls every listener.
-  void Invoke() {
+  void Invoke(Args... args) {
     ++running_;
     const std::size_t count = listeners_.size();
     for (std::size_t i = 0; i < count && i < listeners_.size(); ++i)
       if (listeners_[i].call) {
         Listener copy = listeners_[i].call;  // the listener may remove itself while it runs
-        copy();
+        copy(args...);
       }
     if (--running_ == 0) std::erase_if(listeners_, [](const Entry& e) { return !e.call; });
   }
@@ -49,5 +51,11 @@ class UiEvent {
   int nextId_ = 1;
   int running_ = 0;
 };
+
+/// Listeners without arguments.
+using UiEvent = UiEventOf<>;
+/// Listeners of one value.
+template <class T>
+using UiValueEvent = UiEventOf<T>;
 
 }  // namespace engine
