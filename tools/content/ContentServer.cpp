@@ -191,6 +191,21 @@ std::string_view ContentType(const fs::path& file) {
   return "application/octet-stream";
 }
 
+/// Appends what the client sends next to `buffer`; false when it stays silent for the idle time or
+/// closes the connection.
+bool ReceiveMore(int fd, std::string& buffer) {
+  char chunk[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kIdleMs) <= 0) return false;
+    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
 bool SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -368,7 +383,6 @@ void ContentServer::State::Reap(bool all) {
 
 void ContentServer::State::Serve(int fd) {
   std::string buffer;
-  char chunk[4096];
   for (;;) {
     std::size_t headEnd;
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
@@ -376,12 +390,7 @@ void ContentServer::State::Serve(int fd) {
         Send(fd, Request{}, Reply::Text(400), false, false);
         return;
       }
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, kIdleMs) <= 0) return;
-      const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return;
-      buffer.append(chunk, static_cast<std::size_t>(got));
+      if (!ReceiveMore(fd, buffer)) return;
     }
     if (headEnd > kMaxHeadBytes) {
       Send(fd, Request{}, Reply::Text(400), false, false);
@@ -402,12 +411,7 @@ void ContentServer::State::Serve(int fd) {
         return;
       }
       while (static_cast<std::int64_t>(buffer.size()) < *length) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kIdleMs) <= 0) return;
-        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        buffer.append(chunk, static_cast<std::size_t>(got));
+        if (!ReceiveMore(fd, buffer)) return;
       }
       buffer.erase(0, static_cast<std::size_t>(*length));
     }
