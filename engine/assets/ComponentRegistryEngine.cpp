@@ -61,18 +61,9 @@ Component* MakeVideoPlayer(GameObject& object, PrefabFields& f) {
   f.Read("clip", p->clipName);
   f.Read("isLooping", p->isLooping);
   f.Read("playOnAwake", p->playOnAwake);
-  f.Read("material", p->material);
-  if (!p->clipName.empty()) {
-    if (!IsSafeEntryName(p->clipName)) {
-      Log::Error("VideoPlayer on " + object.name() + ": refused the clip name \"" + p->clipName + "\"");
-    } else if (f.bundle() != nullptr && f.bundle()->Contains(p->clipName)) {
-      p->SetClip(f.bundle()->LoadAsset<const VideoClip>(p->clipName));
-    } else if (auto clip = VideoClip::Load(p->clipName)) {
-      p->SetClip(std::move(clip.value()));
-    } else {
-      Log::Warning("VideoPlayer on " + object.name() + ": " + clip.error().message);
-    }
-  }
+  std::shared_ptr<const VideoClip> clip;
+  f.ReadVideoClip("clip", clip);
+  if (clip != nullptr) p->SetClip(std::move(clip));
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/video/VideoClip.h"
 
 namespace engine {
 
@@ -151,6 +152,25 @@ void PrefabFields::ReadController(std::string_view key, std::shared_ptr<const An
     out = AnimatorController::Load(name);
   }
   if (!out) Log::Warning(where_ + ": no animation controller " + name);
+}
+
+void PrefabFields::ReadVideoClip(std::string_view key, std::shared_ptr<const VideoClip>& out) {
+  std::string name;
+  if (!Has(key)) return;
+  Read(key, name);
+  if (!ok()) return;
+  if (!IsSafeEntryName(name)) {
+    Log::Error(where_ + ": refused the video clip name \"" + name + "\"");
+    return;
+  }
+  if (bundle_ != nullptr && bundle_->Contains(name)) {
+    out = bundle_->LoadAsset<const VideoClip>(name);
+    if (!out) Log::Warning(where_ + ": the bundle entry " + name + " is not a video clip");
+  } else if (auto clip = VideoClip::Load(name)) {
+    out = std::move(clip.value());
+  } else {
+    Log::Warning(where_ + ": " + clip.error().message);
+  }
 }
 
 const nlohmann::json& PrefabFields::Raw(std::string_view key) {

@@ -23,6 +23,7 @@ class AnimatorController;
 class AssetBundle;
 class AudioClip;
 struct Sprite;
+class VideoClip;
 
 class PrefabFields {
  public:
@@ -53,6 +54,9 @@ class PrefabFields {
   /// An animation controller by bundle asset or resource path (".controller"); nothing found
   /// leaves `out` null (warning).
   void ReadController(std::string_view key, std::shared_ptr<const AnimatorController>& out);
+  /// A video clip by bundle asset or resource path (".webm"); nothing found leaves `out` null
+  /// (warning), and so does a name that climbs out of the bundle (error).
+  void ReadVideoClip(std::string_view key, std::shared_ptr<const VideoClip>& out);
 
   /// The raw value of a field (null when absent), for factories with fields of their own shape;
   /// marks it read.

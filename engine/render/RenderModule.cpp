@@ -7,7 +7,6 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/render/Font.h"
-#include "engine/render/Materials.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteCache.h"
@@ -16,8 +15,7 @@
 namespace engine {
 namespace {
 constexpr ResetRegistry::ResetFunction kResets[] = {&Font::ResetClassState, &Renderer::ResetClassState,
-                                                    &Screen::ResetClassState, &SpriteCache::Clear,
-                                                    &Materials::ResetClassState};
+                                                    &Screen::ResetClassState, &SpriteCache::Clear};
 }  // namespace
 
 void RegisterRenderModule() {

@@ -16,15 +16,17 @@ void SpriteRenderer::Draw(DrawContext& context) const {
   if (color.a <= 0) return;
   const Vec2 extent = drawnSize();
   if (extent.x == 0 || extent.y == 0) return;
-  if (material == Materials::kSpritesDefault) {
-    if (sprite != nullptr && sprite->texture != nullptr)
-      DrawPicture(context, *sprite, extent, sprite->pivot, drawMode == SpriteDrawMode::Sliced);
-    return;
+  if (material != Materials::kSpritesDefault) {
+    // The linked source's picture covers the quad this renderer would draw its sprite on.
+    const PictureSource* source = pictureSource.Get();
+    const Sprite* picture = source != nullptr ? source->picture() : nullptr;
+    if (picture != nullptr && picture->texture != nullptr) {
+      DrawPicture(context, *picture, extent, sprite != nullptr ? sprite->pivot : Vec2{0.5f, 0.5f}, false);
+      return;
+    }
   }
-  // Another material's picture covers the quad this renderer would draw its sprite on.
-  const Sprite* picture = Materials::Picture(material);
-  if (picture == nullptr || picture->texture == nullptr) return;
-  DrawPicture(context, *picture, extent, sprite != nullptr ? sprite->pivot : Vec2{0.5f, 0.5f}, false);
+  if (sprite != nullptr && sprite->texture != nullptr)
+    DrawPicture(context, *sprite, extent, sprite->pivot, drawMode == SpriteDrawMode::Sliced);
 }
 
 void SpriteRenderer::DrawPicture(DrawContext& context, const Sprite& s, Vec2 extent, Vec2 pivot, bool sliced) const {

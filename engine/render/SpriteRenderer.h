@@ -1,13 +1,16 @@
 #pragma once
 // Draws a sprite at its object's transform: tinted, flipped, at its own size or stretched to a
 // size in world units (whole, or sliced so its borders keep their size); or, with another built-in
-// material than "Sprites/Default", the picture bound to that material stretched over the same quad.
+// material than "Sprites/Default", the picture of the source it is linked to (a video player's
+// frame) stretched over the same quad.
 #include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Weak.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Materials.h"
+#include "engine/render/PictureSource.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -29,8 +32,12 @@ class SpriteRenderer : public Drawable {
   /// World size for Stretched and Sliced draws (before the transform's scale).
   Vec2 size{1, 1};
   /// The built-in material (Materials): "Sprites/Default" draws `sprite`, "BG/VideoMaterial" the
-  /// current video frame. Stage scripts switch it.
+  /// picture of `pictureSource`. Stage scripts switch it.
   std::string material{Materials::kSpritesDefault};
+  /// The source (a video player) whose picture this renderer draws with a material other than
+  /// "Sprites/Default". While it is gone or has no picture yet, the renderer draws its own sprite
+  /// (nothing when it has none), so a quad waiting for its video never shows a stale frame.
+  Weak<PictureSource> pictureSource;
 
   /// Size drawn, in world units before the transform's scale.
   Vec2 drawnSize() const;

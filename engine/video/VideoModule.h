@@ -1,6 +1,6 @@
 #pragma once
-// The registrations of engine_video: the modules it stands on (it has no resets of its own; the
-// material bindings its players make are reset with the render module).
+// The registrations of engine_video: the modules it stands on (it has no class-wide state to reset:
+// each player's frame reaches the quads linked to it, nothing else).
 
 namespace engine {
 

@@ -16,16 +16,13 @@ VideoPlayer::VideoPlayer() = default;
 
 // A copy shares the clip and settings; it makes its own decoder and picture when it plays.
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
-    : Component(other),
+    : PictureSource(other),
       clipName(other.clipName),
       isLooping(other.isLooping),
       playOnAwake(other.playOnAwake),
-      material(other.material),
       clip_(other.clip_) {}
 
-VideoPlayer::~VideoPlayer() {
-  if (!boundMaterial_.empty()) Materials::Unbind(boundMaterial_, picture_.get());
-}
+VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::SetClip(std::shared_ptr<const VideoClip> clip) {
   playing_ = false;
@@ -33,17 +30,13 @@ void VideoPlayer::SetClip(std::shared_ptr<const VideoClip> clip) {
   clip_ = std::move(clip);
   time_ = 0;
   pending_ = false;
+  shown_ = false;
 }
 
 double VideoPlayer::length() const { return clip_ != nullptr ? clip_->length() : 0; }
 
 void VideoPlayer::Awake() {
   if (playOnAwake && clip_ != nullptr) Play();
-}
-
-void VideoPlayer::OnDestroy() {
-  if (!boundMaterial_.empty()) Materials::Unbind(boundMaterial_, picture_.get());
-  boundMaterial_.clear();
 }
 
 bool VideoPlayer::Prepare() {
@@ -61,8 +54,7 @@ bool VideoPlayer::Prepare() {
     pending_ = false;
   }
   if (texture_ == nullptr || texture_->width() != clip_->width() || texture_->height() != clip_->height()) {
-    if (!boundMaterial_.empty()) Materials::Unbind(boundMaterial_, picture_.get());
-    boundMaterial_.clear();
+    shown_ = false;
     texture_ = Texture::Blank(clip_->width(), clip_->height(), "Video " + clip_->name());
     picture_ = Sprite::Whole(texture_, "Video " + clip_->name());
     if (picture_ == nullptr) {
@@ -70,11 +62,6 @@ bool VideoPlayer::Prepare() {
       return false;
     }
   }
-  if (boundMaterial_ != material) {
-    if (!boundMaterial_.empty()) Materials::Unbind(boundMaterial_, picture_.get());
-    boundMaterial_ = material;
-  }
-  Materials::Bind(boundMaterial_, picture_);
   return true;
 }
 
@@ -142,6 +129,7 @@ bool VideoPlayer::Catch() {
     decoder_->Convert(static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
     texture_->MarkChanged();
     pending_ = false;
+    shown_ = true;
   }
 }
 

@@ -1,14 +1,13 @@
 #pragma once
-// Plays a video clip onto the quads drawn with its material: the current frame lives in one texture,
-// updated in place, bound to `material` (Materials) while a clip is loaded, so every SpriteRenderer
-// with that material shows it. It advances with scaled game time, so it stands still in a pause and
+// Plays a video clip onto the quads linked to it: the current frame lives in one texture, updated in
+// place, and every SpriteRenderer whose `pictureSource` is this player and whose material is
+// "BG/VideoMaterial" draws it. It advances with scaled game time, so it stands still in a pause and
 // under time scale 0. After the first frame nothing is allocated per frame.
 #include <memory>
 #include <string>
 
 #include "engine/core/Callback.h"
-#include "engine/core/Component.h"
-#include "engine/render/Materials.h"
+#include "engine/render/PictureSource.h"
 
 namespace engine {
 
@@ -17,7 +16,7 @@ class VideoClip;
 class VideoDecoder;
 struct Sprite;
 
-class VideoPlayer : public Component {
+class VideoPlayer : public PictureSource {
  public:
   /// The clip to play; set it before Play (a new clip starts from its first frame).
   void SetClip(std::shared_ptr<const VideoClip> clip);
@@ -26,8 +25,6 @@ class VideoPlayer : public Component {
   std::string clipName;
   bool isLooping = false;
   bool playOnAwake = false;
-  /// The material whose quads show the frame.
-  std::string material{Materials::kVideo};
   /// Called once when a clip that does not loop reaches its end (the player stops on its last frame).
   Callback<void(VideoPlayer&)> onEnd;
 
@@ -43,6 +40,9 @@ class VideoPlayer : public Component {
   double length() const;
   /// The picture of the current frame (null before the first Play).
   const std::shared_ptr<Sprite>& frame() const { return picture_; }
+  /// What linked quads draw: the frame last shown of the current clip (it stays after a Stop and at
+  /// the end); null before Play has shown one, and after SetClip until the new clip's first frame.
+  const Sprite* picture() const override { return shown_ ? picture_.get() : nullptr; }
 
   VideoPlayer();
   VideoPlayer(const VideoPlayer& other);
@@ -51,7 +51,6 @@ class VideoPlayer : public Component {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   bool Prepare();
@@ -63,11 +62,11 @@ class VideoPlayer : public Component {
   std::unique_ptr<VideoDecoder> decoder_;
   std::shared_ptr<Texture> texture_;
   std::shared_ptr<Sprite> picture_;
-  std::string boundMaterial_;
   double time_ = 0;
   double pendingTime_ = 0;  ///< start of the decoded frame not yet shown
   bool pending_ = false;
   bool playing_ = false;
+  bool shown_ = false;  ///< a frame of the current clip is in the picture
 };
 
 }  // namespace engine

@@ -73,8 +73,7 @@ TEST(VideoClipTest, AFrameLargerThanTheImageLimitIsRefused) {
 TEST(VideoClipTest, ABundleEntryFeedsThePrefabPlayer) {
   TempDir dir;
   const std::string prefab = R"({"name": "stage", "children": [{"name": "VideoMask", "components": [
-      {"type": "VideoPlayer", "clip": "story_0", "isLooping": true, "playOnAwake": true,
-       "material": "BG/VideoMaterial"}]}]})";
+      {"type": "VideoPlayer", "clip": "story_0", "isLooping": true, "playOnAwake": true}]}]})";
   const engine::BundleAsset assets[] = {
       {"story_0", engine::AssetKind::Video, videotest::ColourClip(), ""},
       {"stage", engine::AssetKind::Prefab, std::vector<std::uint8_t>(prefab.begin(), prefab.end()), ""}};

@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Time.h"
-#include "engine/render/Materials.h"
 #include "engine/render/Sprite.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
@@ -85,17 +84,14 @@ TEST_F(VideoPlayerTest, EndsOnceOnTheLastFrameOrLoopsToTheStart) {
   EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(VideoPlayerTest, BindsItsFrameToItsMaterialUntilItIsDestroyed) {
-  EXPECT_EQ(engine::Materials::Picture(engine::Materials::kVideo), nullptr);
+TEST_F(VideoPlayerTest, DecodesIntoTheSamePictureFrameAfterFrame) {
+  EXPECT_EQ(player_->picture(), nullptr);
   ASSERT_TRUE(player_->Play());
-  EXPECT_EQ(engine::Materials::Picture(engine::Materials::kVideo), player_->frame().get());
-  // After warm-up the frames are written into the same picture.
+  EXPECT_EQ(player_->picture(), player_->frame().get());
   const engine::Texture* texture = player_->frame()->texture.get();
   driver_.Step(8);
   EXPECT_EQ(player_->frame()->texture.get(), texture);
-  engine::Object::Destroy(player_->gameObject());
-  driver_.Step(1);
-  EXPECT_EQ(engine::Materials::Picture(engine::Materials::kVideo), nullptr);
+  EXPECT_EQ(player_->picture(), player_->frame().get());
 }
 
 }  // namespace
