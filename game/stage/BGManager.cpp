@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/content/DataManager.h"
@@ -37,6 +38,7 @@
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/stage/BGcameraMove.h"
+#include "game/stage/StoryData.h"
 #include "game/stage/StoryPlayer.h"
 
 namespace game {
@@ -53,6 +55,7 @@ constexpr std::string_view kBuiltInStages = "Prefab/Scene/";
 constexpr float kCameraZ = -10;
 constexpr float kHealthNotKnown = 4;
 constexpr float kHudFadeDelay = 0.2f;
+constexpr float kVideoAwaySeconds = 0.3f;  // each half of the black flash that puts a video away
 constexpr int kPlayerSkin = 0, kPartnerSkin = 1;
 constexpr int kSkinWithOwnPartner = 1;   // the player skin that brings its own partner
 constexpr int kTallPlayerSkin = 10;      // drawn at ten times the stage's scale
@@ -878,6 +881,40 @@ void BGManager::PlayPose(std::string_view state, std::string_view who) {
   }
 }
 
+// The black layer "VideoMask" (holding the player) covers the stage and "Quad" shows the frame. A
+// part missing is a warning and nothing changes, so the stage is never blacked out without a video.
+void BGManager::StartVideo(std::string_view which, std::string_view put) {
+  GameObject* stage = ParentObj.Get();
+  GameObject* mask = Child(stage, "VideoMask");
+  GameObject* quad = Child(stage, "Quad");
+  if (put != "0") {
+    TintTwice(Mask, "Mask", kBlack, kVideoAwaySeconds, Times(kBlack, 0), kVideoAwaySeconds);
+    if (mask) mask->SetActive(false);
+    else WarnMissing("object", "VideoMask");
+    if (quad) quad->SetActive(false);
+    else WarnMissing("object", "Quad");
+    return;
+  }
+  if (!mask) return WarnMissing("object", "VideoMask");
+  if (!quad) return WarnMissing("object", "Quad");
+  auto* player = mask->GetComponent<engine::VideoPlayer>();
+  if (!player) return WarnMissing("video player on", "VideoMask");
+  auto* screen = quad->GetComponent<engine::SpriteRenderer>();
+  if (!screen) return WarnMissing("renderer on", "Quad");
+  const StoryData* story = stage->GetComponent<StoryData>();
+  const std::size_t index = which == "0" ? 0 : 1;
+  const StoryData::Clip* clip = story && index < story->MidvideoClips.size() ? &story->MidvideoClips[index] : nullptr;
+  if (!clip || !clip->clip)
+    return WarnMissing("video clip", clip ? clip->name : "MidvideoClips " + std::to_string(index) + " of StoryData");
+  player->SetClip(clip->clip);
+  player->clipName = clip->name;
+  mask->SetActive(true);
+  quad->SetActive(true);
+  screen->material = engine::Materials::kVideo;
+  screen->pictureSource = player;
+  player->Play();
+}
+
 void BGManager::StoryEvents(float /*time*/, std::string_view /*t1*/, std::string_view t2, std::string_view t3,
                             std::string_view t4) {
   engine::Log::Info("Stage event: " + std::string(t2));
@@ -968,6 +1005,8 @@ void BGManager::StoryEvents(float /*time*/, std::string_view /*t1*/, std::string
     else if (t3 == "off" || t3.empty()) Tint(Mask, "Mask", clearBlack, 0.2f);
   } else if (t2 == "BlackMaskScene") {
     Fade(Mask, "Mask", 1, 0.5f);
+  } else if (t2 == "StartVideo") {
+    StartVideo(t3, t4);
   } else {
     StoryPlayer::Play(*this, t2, t3, t4);  // the song-specific scripts
   }

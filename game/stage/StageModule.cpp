@@ -22,6 +22,7 @@
 #include "game/stage/SightObjFSM.h"
 #include "game/stage/SightObjFSM1.h"
 #include "game/stage/StageBeatLight.h"
+#include "game/stage/StoryData.h"
 #include "game/stage/dodge.h"
 #include "game/stage/objmove.h"
 
@@ -49,6 +50,7 @@ constexpr ComponentType kComponents[] = {
     {"SightObjFSM", &engine::PlainFactory<SightObjFSM>},
     {"SightObjFSM1", &engine::PlainFactory<SightObjFSM1>},
     {"StageBeatLight", &StageBeatLight::FromPrefab},
+    {"StoryData", &StoryData::FromPrefab},
     {"dodge", &dodge::FromPrefab},
     {"objmove", &objmove::FromPrefab},
 };
