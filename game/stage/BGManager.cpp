@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTweens.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
@@ -143,6 +145,28 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLyricCol
     {"gourd", "BF5600"},
     {"ace", "FF623B"},
 }};
+
+// Sizes `quad` to the stage camera's view width at the clip's aspect and centres it on the view at
+// its own depth: a landscape clip on the portrait screen, letterboxed by the black mask behind it,
+// wherever the camera stands when the clip starts.
+void FitToView(GameObject* quad, const engine::VideoClip& clip) {
+  GameObject* cameraObject = GameObject::Find("BGCamera");
+  const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+  if (!camera || clip.width() <= 0) return;
+  float x = 0, y = 0, w = 0, h = 0;
+  camera->PixelRect(x, y, w, h);
+  engine::Transform* t = quad->transform();
+  const float depth = t->position().z - cameraObject->transform()->position().z;
+  if (w <= 0 || depth <= 0) return;
+  const Vec3 left = camera->ScreenToWorldPoint({x, y + h / 2, depth});
+  const Vec3 right = camera->ScreenToWorldPoint({x + w, y + h / 2, depth});
+  const float width = right.x - left.x;
+  const Vec3 parentScale = t->parent() ? t->parent()->lossyScale() : Vec3{1, 1, 1};
+  if (width <= 0 || parentScale.x == 0 || parentScale.y == 0) return;
+  t->SetPosition({(left.x + right.x) / 2, (left.y + right.y) / 2, t->position().z});
+  const float height = width * static_cast<float>(clip.height()) / static_cast<float>(clip.width());
+  t->localScale = {width / parentScale.x, height / parentScale.y, t->localScale.z};
+}
 
 void SetWorldY(GameObject* object, float y) {
   Vec3 p = object->transform()->position();
@@ -881,8 +905,9 @@ void BGManager::PlayPose(std::string_view state, std::string_view who) {
   }
 }
 
-// The black layer "VideoMask" (holding the player) covers the stage and "Quad" shows the frame. A
-// part missing is a warning and nothing changes, so the stage is never blacked out without a video.
+// The black layer "VideoMask" (holding the player) covers the stage and "Quad", fitted to the view,
+// shows the frame. A part missing is a warning and nothing changes, so the stage is never blacked
+// out without a video.
 void BGManager::StartVideo(std::string_view which, std::string_view put) {
   GameObject* stage = ParentObj.Get();
   GameObject* mask = Child(stage, "VideoMask");
@@ -908,6 +933,7 @@ void BGManager::StartVideo(std::string_view which, std::string_view put) {
     return WarnMissing("video clip", clip ? clip->name : "MidvideoClips " + std::to_string(index) + " of StoryData");
   player->SetClip(clip->clip);
   player->clipName = clip->name;
+  FitToView(quad, *clip->clip);
   mask->SetActive(true);
   quad->SetActive(true);
   screen->material = engine::Materials::kVideo;

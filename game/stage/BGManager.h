@@ -154,8 +154,8 @@ class BGManager : public engine::Component {
   void ShowLyric(const Object& box, std::string_view name, std::string_view text, std::string_view colour);
   void PlayPose(std::string_view state, std::string_view who);
   void ChangeCharacter(std::string_view who, std::string_view controller);
-  /// "StartVideo": `put` "0" plays story clip `which` ("0": the first) on the stage's "Quad";
-  /// anything else puts the video away behind a black flash.
+  /// "StartVideo": `put` "0" plays story clip `which` ("0": the first) on the stage's "Quad", sized
+  /// to the view's width at the clip's aspect; anything else puts the video away behind a black flash.
   void StartVideo(std::string_view which, std::string_view put);
 
   void ClearPlaying();
