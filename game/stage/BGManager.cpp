@@ -147,10 +147,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLyricCol
 }};
 
 // Sizes `quad` to the stage camera's view width at the clip's aspect and centres it on the view at
-// its own depth: a landscape clip on the portrait screen, letterboxed by the black mask behind it,
-// wherever the camera stands when the clip starts.
-void FitToView(GameObject* quad, const engine::VideoClip& clip) {
-  GameObject* cameraObject = GameObject::Find("BGCamera");
+// its own depth: a landscape clip on the portrait screen, letterboxed by the black mask behind it.
+void FitToView(GameObject* quad, GameObject* cameraObject, const engine::VideoClip& clip) {
   const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
   if (!camera || clip.width() <= 0) return;
   float x = 0, y = 0, w = 0, h = 0;
@@ -166,6 +164,16 @@ void FitToView(GameObject* quad, const engine::VideoClip& clip) {
   t->SetPosition({(left.x + right.x) / 2, (left.y + right.y) / 2, t->position().z});
   const float height = width * static_cast<float>(clip.height()) / static_cast<float>(clip.width());
   t->localScale = {width / parentScale.x, height / parentScale.y, t->localScale.z};
+}
+
+// Keeps the quad fitted to the view while it shows, so the clip stays put on the screen while the
+// camera moves between the two sides.
+engine::Routine KeepInView(engine::Weak<GameObject> quad, std::shared_ptr<const engine::VideoClip> clip) {
+  const engine::Weak<GameObject> cameraObject = GameObject::Find("BGCamera");
+  for (GameObject* q = quad.Get(); q && q->activeSelf(); q = quad.Get()) {
+    FitToView(q, cameraObject.Get(), *clip);
+    co_await engine::NextFrame();
+  }
 }
 
 void SetWorldY(GameObject* object, float y) {
@@ -905,8 +913,8 @@ void BGManager::PlayPose(std::string_view state, std::string_view who) {
   }
 }
 
-// The black layer "VideoMask" (holding the player) covers the stage and "Quad", fitted to the view,
-// shows the frame. A part missing is a warning and nothing changes, so the stage is never blacked
+// The black layer "VideoMask" (holding the player) covers the stage and "Quad", kept fitted to the
+// view while it shows, shows the frame. A part missing is a warning and nothing changes, so the stage is never blacked
 // out without a video.
 void BGManager::StartVideo(std::string_view which, std::string_view put) {
   GameObject* stage = ParentObj.Get();
@@ -933,9 +941,10 @@ void BGManager::StartVideo(std::string_view which, std::string_view put) {
     return WarnMissing("video clip", clip ? clip->name : "MidvideoClips " + std::to_string(index) + " of StoryData");
   player->SetClip(clip->clip);
   player->clipName = clip->name;
-  FitToView(quad, *clip->clip);
   mask->SetActive(true);
   quad->SetActive(true);
+  if (engine::Routines::IsRunning(videoInView_)) StopRoutine(videoInView_);
+  videoInView_ = StartRoutine(KeepInView(quad, clip->clip));
   screen->material = engine::Materials::kVideo;
   screen->pictureSource = player;
   player->Play();

@@ -154,8 +154,8 @@ class BGManager : public engine::Component {
   void ShowLyric(const Object& box, std::string_view name, std::string_view text, std::string_view colour);
   void PlayPose(std::string_view state, std::string_view who);
   void ChangeCharacter(std::string_view who, std::string_view controller);
-  /// "StartVideo": `put` "0" plays story clip `which` ("0": the first) on the stage's "Quad", sized
-  /// to the view's width at the clip's aspect; anything else puts the video away behind a black flash.
+  /// "StartVideo": `put` "0" plays story clip `which` ("0": the first) on the stage's "Quad", kept
+  /// at the view's width at the clip's aspect; anything else puts the video away behind a black flash.
   void StartVideo(std::string_view which, std::string_view put);
 
   void ClearPlaying();
@@ -171,6 +171,7 @@ class BGManager : public engine::Component {
 
   static constexpr int kNoTypedRow = -1;
   std::string_view playingEvent_;  ///< the named event being played, for warnings
+  engine::RoutineHandle videoInView_;  ///< keeps the video's quad fitted to the view
   int playingType_ = kNoTypedRow;  ///< the type of the typed row being played, for warnings
 };
 

@@ -60,19 +60,21 @@ class StoryVideo : public PlayRun {
     engine::GameObject* mask = StagePart("VideoMask");
     return mask ? mask->GetComponent<engine::VideoPlayer>() : nullptr;
   }
-  /// The share of the pixels of row `y` of a picture that are not black.
-  static double LitShare(const fs::path& file, int y) {
+  /// The share of the pixels of row `y` of a picture, columns `from` to `to` (whole row for -1),
+  /// that are not black.
+  static double LitShare(const fs::path& file, int y, int from = 0, int to = -1) {
     SDL_Surface* picture = IMG_Load(file.string().c_str());
     if (picture == nullptr) return -1;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(picture);
     if (rgba == nullptr) return -1;
+    if (to < 0) to = rgba->w;
     int lit = 0;
-    for (int x = 0; x < rgba->w; ++x) {
+    for (int x = from; x < to; ++x) {
       const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
       lit += p[0] + p[1] + p[2] > 24 ? 1 : 0;
     }
-    const double share = static_cast<double>(lit) / rgba->w;
+    const double share = static_cast<double>(lit) / (to - from);
     SDL_FreeSurface(rgba);
     return share;
   }
@@ -134,6 +136,8 @@ TEST_F(StoryVideo, TheRivalStagePlaysItsStoryClipsOnItsQuad) {
   for (const char* shot : {"1110_story_0.png", "1110_story_1.png"}) {
     SCOPED_TRACE(shot);
     EXPECT_GT(LitShare(shots / shot, 480), 0.9) << "the clip across the middle row";
+    EXPECT_EQ(LitShare(shots / shot, 480, 0, 8), 1) << "from the left edge, wherever the camera looks";
+    EXPECT_EQ(LitShare(shots / shot, 480, 532, 540), 1) << "to the right edge";
     EXPECT_EQ(LitShare(shots / shot, 250), 0) << "black above the clip";
     EXPECT_EQ(LitShare(shots / shot, 690), 0) << "black below the clip";
   }
