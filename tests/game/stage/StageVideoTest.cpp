@@ -3,11 +3,9 @@
 // the parts warns and stays as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/render/Materials.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/video/VideoClip.h"
@@ -15,17 +13,12 @@
 #include "game/content/JsonSong.h"
 #include "game/stage/StoryData.h"
 #include "tests/game/stage/DirectorFixture.h"
+#include "tests/game/stage/EventProbes.h"
 
 namespace game::test {
 namespace {
 
 using engine::GameObject;
-
-template <class T>
-T* Must(T* pointer) {
-  if (pointer == nullptr) std::abort();
-  return pointer;
-}
 
 constexpr const char* kStoryData =
     R"({"type": "StoryData", "videoClips": [], "MidvideoClips": ["Video/defeat_1", "Video/defeat_3"]})";
@@ -58,25 +51,6 @@ struct VideoScene {
   engine::VideoPlayer* Player() const { return Must(Stage("VideoMask"))->GetComponent<engine::VideoPlayer>(); }
   engine::SpriteRenderer* Renderer(const std::string& path) const {
     return Must(Must(Stage(path))->GetComponent<engine::SpriteRenderer>());
-  }
-};
-
-struct Warnings {
-  std::vector<std::string> lines;
-  engine::Log::Sink previous;
-  Warnings() {
-    previous = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
-      if (level != engine::LogLevel::Info) lines.emplace_back(text);
-    });
-  }
-  ~Warnings() { engine::Log::SetSink(std::move(previous)); }
-  bool Has(std::initializer_list<std::string_view> words) const {
-    for (const std::string& line : lines) {
-      bool all = true;
-      for (std::string_view w : words) all = all && line.find(w) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
   }
 };
 
@@ -136,7 +110,7 @@ TEST(StageVideo, AStageWithoutAPartWarnsAndStaysAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.missing);
     VideoScene video(c.stage);
-    Warnings warnings;
+    LogLines warnings;
     video.Play(c.first, "0");
     EXPECT_TRUE(warnings.Has({"1110", "StartVideo", c.missing}));
     for (const char* part : {"VideoMask", "Quad"})
