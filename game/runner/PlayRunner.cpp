@@ -31,9 +31,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
+#include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
 #include "game/services/AudioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LoadScene.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
@@ -41,12 +43,10 @@
 #include "game/play/SightControl.h"
 #include "game/play/TouchControl.h"
 #include "game/play/TouchControl_1.h"
-#include "game/flow/LoadScene.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/SongBundleDownload.h"
-#include "game/content/NetworkTool.h"
 
 namespace game {
 namespace {
