@@ -1,6 +1,5 @@
 #include "game/content/DownloadFileMac.h"
 
-#include <openssl/evp.h>
 
 #include <charconv>
 #include <filesystem>
@@ -10,35 +9,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/Md5.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Lower-case hex MD5 of a file's bytes, read `Md5ReadLen` at a time; empty when it cannot be read.
-std::string Md5Of(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!file || !context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return {};
-  unsigned char buffer[DownloadFileMac::Md5ReadLen];
-  for (;;) {
-    const size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (read > 0 && EVP_DigestUpdate(context.get(), buffer, read) != 1) return {};
-    if (read < sizeof buffer) break;
-  }
-  if (std::ferror(file.get())) return {};
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
-}
 
 /// The first byte of a "bytes FROM-TO/ALL" range, or -1.
 std::int64_t RangeStart(const std::string& contentRange) {
@@ -232,7 +208,7 @@ bool DownloadFileMac::Download(const DownloadTimeouts& timeouts, const std::atom
 
 bool DownloadFileMac::CheckMd5() {
   if (_downUnit->md5.empty()) return true;
-  const std::string local = Md5Of(savePath_);
+  const std::string local = engine::Md5HexOfFile(savePath_, Md5ReadLen);
   if (local == _downUnit->md5) return true;
   std::error_code error;
   fs::remove(savePath_, error);

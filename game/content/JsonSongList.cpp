@@ -9,9 +9,9 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Md5.h"
 #include "engine/platform/Resources.h"
 #include "game/content/SongRules.h"
 #include "game/content/DataManager.h"
@@ -175,21 +175,7 @@ std::string SongListError::Message() const {
   return line + reason;
 }
 
-std::string JsonSong::GetMD5Hash(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFile(path);
-  if (!bytes) return {};
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes->data(), bytes->size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0xF]);
-  }
-  return hex;
-}
+std::string JsonSong::GetMD5Hash(const std::string& path) { return engine::Md5HexOfFile(path); }
 
 std::optional<std::string> JsonSong::ReadSongListData() {
   const SaveData& save = SaveData::Instance();

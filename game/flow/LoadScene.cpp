@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Md5.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Settings.h"
 #include "game/content/DataManager.h"
@@ -39,19 +39,7 @@ void RemoveCached(const char* name) {
 
 }  // namespace
 
-std::string LoadScene::CalculateMD5(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0xF]);
-  }
-  return hex;
-}
+std::string LoadScene::CalculateMD5(std::string_view bytes) { return engine::Md5Hex(bytes); }
 
 void LoadScene::Awake() {
   if (DataManager::downloadPath.empty()) DataManager::downloadPath = engine::Settings::GetString("content_base");

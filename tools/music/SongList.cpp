@@ -1,6 +1,6 @@
 #include "tools/music/SongList.h"
 
-#include "tools/common/Md5.h"
+#include "engine/platform/Md5.h"
 
 #include <algorithm>
 #include <set>
@@ -61,7 +61,7 @@ std::optional<nlohmann::ordered_json> SongListFor(const nlohmann::ordered_json& 
 std::string SongListText(const nlohmann::ordered_json& list) { return list.dump(2) + "\n"; }
 
 nlohmann::ordered_json VersionFile(std::string_view listBytes, int priority) {
-  return {{"VersionMd5", Md5Hex(listBytes)}, {"priority", priority}};
+  return {{"VersionMd5", engine::Md5Hex(listBytes)}, {"priority", priority}};
 }
 
 }  // namespace tools::music

@@ -17,7 +17,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tools/common/Files.h"
-#include "tools/common/Md5.h"
+#include "engine/platform/Md5.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(ContentTreeTest, LaysTheTreeOutAsTheUrlPaths) {
   const Json version = Json::parse(*tools::ReadFile(out_.path() / kVersionPath));
   EXPECT_EQ(version["priority"], 2);
   const std::string md5 = version["VersionMd5"];
-  EXPECT_EQ(md5, tools::Md5Hex(list));
+  EXPECT_EQ(md5, engine::Md5Hex(list));
   EXPECT_EQ(md5.size(), 32u);
   EXPECT_TRUE(std::all_of(md5.begin(), md5.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
 }

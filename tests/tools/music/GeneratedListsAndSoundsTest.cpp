@@ -1,7 +1,7 @@
 // The built-in song list, its version file and the sound effects as the build generated them.
 #include "tests/tools/music/GeneratedContent.h"
 #include "tools/common/Files.h"
-#include "tools/common/Md5.h"
+#include "engine/platform/Md5.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,13 @@ TEST(GeneratedSongList, HoldsTheSongsOfBothListsInCatalogueOrderWithTheTwelveKey
 }
 
 TEST(GeneratedSongList, VersionFileCarriesTheListsMd5AndPriorityOne) {
-  EXPECT_EQ(tools::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(engine::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
   const auto bytes = tools::ReadFile(ResourceDir() / "GameData/SongList.json");
   ASSERT_TRUE(bytes);
   std::string error;
   const auto version = tools::ReadJsonFile(ResourceDir() / "GameData/Version.json", error);
   ASSERT_TRUE(version) << error;
-  EXPECT_EQ(version->at("VersionMd5"), tools::Md5Hex(*bytes));
+  EXPECT_EQ(version->at("VersionMd5"), engine::Md5Hex(*bytes));
   EXPECT_TRUE(version->at("priority").is_number_integer());
   EXPECT_EQ(version->at("priority"), 1);
 }
