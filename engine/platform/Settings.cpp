@@ -44,6 +44,12 @@ json Defaults() {
       {"mediation_banner_id", ""},
       {"video_ad_game_id", ""},
       {"promoted_package", ""},
+      // Until the ad networks are in place an ad stand-in answers: none|inter|reward_ok:MS|reward_fail|silent.
+      {"ad_standin", "none"},
+      // The program store and rating pages are opened with (given the address as its one argument),
+      // and the store page address the package id is appended to.
+      {"url_opener", "xdg-open"},
+      {"store_url", std::string(kLocalServer) + "/store/details?id="},
   };
   // Limits on untrusted content: whole numbers from 1.
   values[std::string(ContentLimits::kPrefabMaxDepthKey)] = limits.prefabMaxDepth;
