@@ -1,5 +1,6 @@
 #pragma once
-// The registrations of game_services: none of its own; those of the modules it uses.
+// The registrations of game_services: the resets of the ad facade and the banner view, after those
+// of the modules it uses.
 
 namespace game {
 
