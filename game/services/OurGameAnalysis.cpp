@@ -36,9 +36,9 @@ void Append(std::string_view eventName, const nlohmann::json& params) {
     engine::Log::Warning("Analytics: no data directory; event \"" + std::string(eventName) + "\" dropped");
     return;
   }
-  const nlohmann::json line{{"time", UtcNow()}, {"name", eventName}, {"params", params}};
+  const nlohmann::ordered_json line{{"time", UtcNow()}, {"name", eventName}, {"params", params}};
   // Names come from content (song and skin names): bytes that are not UTF-8 are replaced, not thrown on.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   static std::mutex writing;
   const std::lock_guard lock(writing);
   std::ofstream out(file, std::ios::app | std::ios::binary);
