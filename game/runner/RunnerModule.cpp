@@ -8,6 +8,7 @@
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/TutorialTip.h"
+#include "game/ui/UiModule.h"
 
 namespace game {
 namespace {
@@ -18,6 +19,7 @@ void RegisterRunnerModule() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
   RegisterFlowModule();
+  RegisterUiModule();
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   engine::ComponentRegistry::Register("TutorialTip", &engine::PlainFactory<TutorialTip>);
 }
