@@ -344,7 +344,7 @@ void GameDataUI::UpdateDevKeys() {
     const char* name;
     int stars;  // -1: leave the stars and the end flag as they are
   };
-  static constexpr DevKey kKeys[] = {{"Escape", 3}, {"F2", 2}, {"F3", 1}, {"F1", -1}};
+  static constexpr DevKey kKeys[] = {{"F4", 3}, {"F2", 2}, {"F3", 1}, {"F1", -1}};
   for (const DevKey& key : kKeys) {
     if (!engine::Input::GetKeyDown(key.name)) continue;
     if (key.stars >= 0) {

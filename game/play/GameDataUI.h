@@ -80,7 +80,7 @@ class GameDataUI : public engine::Component {
   static inline bool isspecial = false;   ///< health is infinite in this run
   static inline float otherValue = 0;     ///< NowHp_Value / MaxHp
   static inline int OtherScore_Sum = 0;   ///< a tally kept for the stage
-  /// The development keys (Escape: 3 stars, F2: 2, F3: 1, F1: none) end a run at once; off unless a
+  /// The development keys (F4: 3 stars, F2: 2, F3: 1, F1: none) end a run at once; off unless a
   /// developer switch turns them on, so a player cannot end a run with stars by a key.
   static inline bool DevKeys = false;
   /// Opens the pause panel (set by whoever owns it); PauseGameBtn calls it after posting GamePause.

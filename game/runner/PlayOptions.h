@@ -19,7 +19,7 @@ struct PlayOptions {
   std::optional<std::string> difficulty;   ///< --difficulty as a chart suffix: "-easy", "" or "-hard"
   bool headless = false;
   bool autoplay = false;
-  bool dev = false;                        ///< development keys (Escape, F1 to F3)
+  bool dev = false;                        ///< development keys (F1 to F4)
   std::string inputFile;                   ///< --input, empty for none
   std::string traceFile;                   ///< --trace, empty for none
   std::vector<ScreenshotRequest> screenshots;

@@ -101,7 +101,7 @@ TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
 // An output that cannot be written, on a full disk or at a path that cannot be written, and a
 // screenshot whose time the run never reaches, end a played run with status 4 and say which.
 TEST_F(PlayCommand, OutputsThatCannotBeWrittenExitWithFour) {
-  const std::string endAtOnce = "--headless --song 1002 --dev --input " + WriteFile("end.input", "0 key Escape\n").string();
+  const std::string endAtOnce = "--headless --song 1002 --dev --input " + WriteFile("end.input", "0 key F4\n").string();
   const std::string nowhere = (dir_ / "missing" / "dir").string();
   struct Case {
     std::string args;
@@ -132,7 +132,7 @@ TEST_F(PlayCommand, OutputsThatCannotBeWrittenExitWithFour) {
 // The window plays the same run on SDL's dummy video and audio drivers: here the development key
 // ends it at once with three stars, and a key closes the record.
 TEST_F(PlayCommand, TheWindowShowsTheRecordUntilAKeyIsPressed) {
-  WriteFile("keys.input", "0 key Escape\n0 key Return\n");
+  WriteFile("keys.input", "0 key F4\n0 key Return\n");
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int status = Run("--song 1002 --dev --input " + (dir_ / "keys.input").string());

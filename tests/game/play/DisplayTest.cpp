@@ -220,11 +220,11 @@ TEST(Display, ASongAgainstMateHasInfiniteHealthAndIsNeverLost) {
 TEST(Display, DevelopmentKeysEndARunOnlyBehindTheDeveloperSwitch) {
   HudScreen hud;
   hud.ToGame("1002");
-  engine::Input::InjectKeyPress("Escape");
+  engine::Input::InjectKeyPress("F4");
   hud.driver.Step();
   EXPECT_EQ(hud.overGames, 0);
   GameDataUI::DevKeys = true;
-  engine::Input::InjectKeyPress("Escape");
+  engine::Input::InjectKeyPress("F4");
   hud.driver.Step();
   EXPECT_EQ(hud.overGames, 1);
   EXPECT_EQ(hud.record.stars, 3);
