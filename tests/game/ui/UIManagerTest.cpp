@@ -54,6 +54,20 @@ std::string PanelJson(const std::string& name, bool group, bool body, bool back,
   return json + "}";
 }
 
+// What a test reads of a panel, false or empty when the part is missing.
+bool BlocksTouches(const UIBase* panel) {
+  const engine::CanvasGroup* group = panel ? panel->canvasGroup.Get() : nullptr;
+  return group && group->blocksRaycasts;
+}
+bool TouchBgShown(const TipPanel& tip) {
+  const engine::GameObject* bg = tip.touchbg.Get();
+  return bg && bg->activeSelf();
+}
+std::string TipText(const TipPanel& tip) {
+  const engine::Text* text = tip.tipText.Get();
+  return text ? text->text() : std::string();
+}
+
 class Panels : public testing::Test {
  protected:
   Panels() {
@@ -154,9 +168,12 @@ TEST_F(Panels, ShowingDuringAHideKeepsThePanelShown) {
   manager->HidePanel(UIType::SETTING, true);
   driver.RunFor(0.1);
   UIBase* panel = Show(UIType::SETTING);
+  ASSERT_NE(panel, nullptr);
   driver.RunFor(0.5);
-  EXPECT_TRUE(panel->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(panel->canvasGroup->alpha, 1);
+  EXPECT_TRUE(manager->IsActive(UIType::SETTING));
+  const engine::CanvasGroup* group = panel->canvasGroup.Get();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
 }
 
 TEST_F(Panels, APanelIsLoadedOnceAndKeptUntilDestroyed) {
@@ -200,13 +217,13 @@ TEST_F(Panels, TheBackKeyClosesTheTopOfTheStackAndResumesTheOneBelow) {
   ProbePanel* rate = Show(UIType::RATE);
   EXPECT_EQ(Stack(), (std::vector{UIType::SETTING, UIType::RATE}));
   manager->PausePanel(UIType::SETTING);
-  EXPECT_FALSE(manager->PanelDict().at(UIType::SETTING)->canvasGroup->blocksRaycasts);
+  EXPECT_FALSE(BlocksTouches(manager->PanelDict().at(UIType::SETTING).Get()));
 
   BackKey();
   EXPECT_EQ(rate->keyBacks, 1);
   EXPECT_TRUE(rate->activeAtKeyBack);
   EXPECT_EQ(Stack(), (std::vector{UIType::SETTING}));
-  EXPECT_TRUE(manager->PanelDict().at(UIType::SETTING)->canvasGroup->blocksRaycasts);
+  EXPECT_TRUE(BlocksTouches(manager->PanelDict().at(UIType::SETTING).Get()));
   driver.RunFor(0.4);
   EXPECT_FALSE(manager->IsActive(UIType::RATE));
 
@@ -271,9 +288,9 @@ TEST_F(Panels, TheTipShowsItsTextForItsTimeAndThenHides) {
   manager->ShowTip("Thank you!", 1.5f, true);
   auto* tip = dynamic_cast<TipPanel*>(manager->PanelDict().at(UIType::TIP).Get());
   ASSERT_NE(tip, nullptr);
-  EXPECT_EQ(tip->tipText->text(), "Thank you!");
-  EXPECT_TRUE(tip->touchbg->activeSelf());
-  EXPECT_TRUE(tip->canvasGroup->blocksRaycasts);
+  EXPECT_EQ(TipText(*tip), "Thank you!");
+  EXPECT_TRUE(TouchBgShown(*tip));
+  EXPECT_TRUE(BlocksTouches(tip));
   driver.RunFor(1.4);
   EXPECT_TRUE(manager->IsActive(UIType::TIP));
   EXPECT_FALSE(tip->isHide);
@@ -284,9 +301,9 @@ TEST_F(Panels, TheTipShowsItsTextForItsTimeAndThenHides) {
 
   // The next tip without a wait lets touches through again.
   manager->ShowTip("again", 1.5f, false);
-  EXPECT_FALSE(tip->touchbg->activeSelf());
-  EXPECT_FALSE(tip->canvasGroup->blocksRaycasts);
-  EXPECT_EQ(tip->tipText->text(), "again");
+  EXPECT_FALSE(TouchBgShown(*tip));
+  EXPECT_FALSE(BlocksTouches(tip));
+  EXPECT_EQ(TipText(*tip), "again");
 }
 
 TEST_F(Panels, APanelThatCannotBeLoadedIsAnErrorAndLeavesNothing) {
@@ -318,9 +335,7 @@ TEST_F(Panels, RequestsFromTheCoreReachTheManager) {
   PanelRequests::ShowTip("Network unavailable");
   auto* tip = dynamic_cast<TipPanel*>(manager->PanelDict().at(UIType::TIP).Get());
   ASSERT_NE(tip, nullptr);
-  engine::Text* text = tip->tipText.Get();
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->text(), "Network unavailable");
+  EXPECT_EQ(TipText(*tip), "Network unavailable");
   EXPECT_FALSE(PanelRequests::ShowPanel(UIType::CALIBRATE, true));
 }
 
