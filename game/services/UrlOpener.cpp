@@ -1,6 +1,8 @@
 #include "game/services/UrlOpener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -48,7 +50,14 @@ engine::Result<pid_t> UrlOpener::Open(std::string_view url) {
   std::string address(url);
   char* argv[] = {opener.data(), address.data(), nullptr};
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
+  // The opener reads nothing and writes nothing to the game's standard output, which headless runs
+  // keep for their results record; its messages still reach standard error.
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const int failed = posix_spawnp(&pid, opener.c_str(), &streams, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&streams);
   if (failed != 0) return engine::Error{"URL opener: cannot start \"" + opener + "\": " + std::strerror(failed)};
   try {
     std::thread(Reap, pid).detach();

@@ -67,6 +67,26 @@ TEST(UrlOpener, StartsTheOpenerWithTheAddressAsItsOneArgument) {
   }
 }
 
+// Headless runs print their results record on standard output: an opener must never write there.
+TEST(UrlOpener, TheOpenersStandardOutputIsNotTheGames) {
+  TempDir dir;
+  const std::filesystem::path script = dir.path() / "where", out = dir.path() / "stdout";
+  std::ofstream(script) << "#!/bin/sh\nwhere=$(readlink /proc/$$/fd/1)\necho \"$where\" > '" << out.string() << ".part' && mv '"
+                        << out.string() << ".part' '" << out.string() << "'\n";
+  chmod(script.c_str(), 0755);
+  engine::Settings::Reset();
+  ASSERT_TRUE(engine::Settings::Apply("url_opener=" + script.string()));
+  const auto opened = UrlOpener::Open("https://example.org/");
+  ASSERT_TRUE(opened) << opened.error().Message();
+  for (int tries = 0; tries < 1000 && !std::filesystem::exists(out); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string target;
+  std::getline(std::ifstream(out), target);
+  EXPECT_EQ(target, "/dev/null");
+  EXPECT_TRUE(Reaped(opened.value()));
+  engine::Settings::Reset();
+}
+
 TEST(UrlOpener, RefusesWhatIsNotAWebAddressOrCannotStart) {
   for (const char* url : {"file:///etc/passwd", "market://details?id=x", "javascript:alert(1)", "ftp://example.org/",
                           "", "http://", " https://example.org/", "-https://example.org/"}) {
