@@ -27,16 +27,6 @@ namespace {
 
 class CachedSong : public PlayRun {
  protected:
-  fs::path Cache() const { return dir_ / "abBundle2"; }
-
-  /// A music bundle of the build's bundle cache, copied into this data directory's.
-  void CacheBuiltBundle(const std::string& name) {
-    const fs::path built = fs::path(VANTU_BUNDLE_CACHE_DIR) / name;
-    ASSERT_TRUE(fs::exists(built)) << built << ": the build copies the content tree's bundles there";
-    fs::create_directories(Cache());
-    fs::copy_file(built, Cache() / name, fs::copy_options::overwrite_existing);
-  }
-
   /// A stage bundle holding an empty stage object of its own name.
   void CacheStage(const std::string& name) {
     const std::string prefab = R"({"name": ")" + name + R"(", "children": [{"name": "bg"}]})";

@@ -105,8 +105,6 @@ class DownloadedSong : public PlayRun {
     return o;
   }
 
-  fs::path Cache() const { return dir_ / "abBundle2"; }
-
   HttpTestServer server_;
   std::mutex lock_;
   std::map<std::string, int> requests_;

@@ -82,6 +82,17 @@ class PlayRun : public testing::Test {
     fs::remove_all(dir_);
   }
 
+  /// This test's bundle cache.
+  fs::path Cache() const { return dir_ / "abBundle2"; }
+
+  /// A bundle of the build's bundle cache, copied into this data directory's.
+  void CacheBuiltBundle(const std::string& name) {
+    const fs::path built = fs::path(VANTU_BUNDLE_CACHE_DIR) / name;
+    ASSERT_TRUE(fs::exists(built)) << built << ": the build copies the content tree's bundles there";
+    fs::create_directories(Cache());
+    fs::copy_file(built, Cache() / name, fs::copy_options::overwrite_existing);
+  }
+
   /// Saved values the run starts from ("hp" health points, "caliBrateValue" ms, ...).
   void SavePrefs(std::initializer_list<std::pair<const char*, int>> values) {
     ASSERT_TRUE(engine::Preferences::Open(dir_ / "prefs.sqlite3"));

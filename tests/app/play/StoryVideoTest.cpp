@@ -28,16 +28,6 @@ namespace {
 
 class StoryVideo : public PlayRun {
  protected:
-  fs::path Cache() const { return dir_ / "abBundle2"; }
-
-  /// A bundle of the build's bundle cache, copied into this data directory's.
-  void CacheBuiltBundle(const std::string& name) {
-    const fs::path built = fs::path(VANTU_BUNDLE_CACHE_DIR) / name;
-    ASSERT_TRUE(fs::exists(built)) << built << ": the build copies the content tree's bundles there";
-    fs::create_directories(Cache());
-    fs::copy_file(built, Cache() / name, fs::copy_options::overwrite_existing);
-  }
-
   /// The content server's list of every catalogue song, as if downloaded and announced this run.
   void CacheServerSongList() {
     std::ifstream in(fs::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
