@@ -40,10 +40,7 @@ class DownloadedSong : public PlayRun {
  protected:
   void SetUp() override {
     PlayRun::SetUp();
-    std::ifstream in(fs::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
-    nlohmann::ordered_json list = nlohmann::ordered_json::parse(in);
-    for (auto& entry : list) entry.erase("lists");
-    const std::string songList = list.dump();
+    const std::string songList = ServerSongListText();
     const std::string version =
         nlohmann::json{{"VersionMd5", LoadScene::CalculateMD5(songList)}, {"priority", 2}}.dump();
     Serve("/VantuS/Vantu2/SongListVersion_new/Version.json", version);

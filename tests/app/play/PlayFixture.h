@@ -19,10 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
 #include "game/content/DataManager.h"
+#include "game/content/JsonSong.h"
+#include "game/content/SaveData.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
 
@@ -91,6 +95,24 @@ class PlayRun : public testing::Test {
     ASSERT_TRUE(fs::exists(built)) << built << ": the build copies the content tree's bundles there";
     fs::create_directories(Cache());
     fs::copy_file(built, Cache() / name, fs::copy_options::overwrite_existing);
+  }
+
+  /// The content server's list of every catalogue song, as its bytes.
+  static std::string ServerSongListText() {
+    std::ifstream in(fs::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
+    nlohmann::ordered_json list = nlohmann::ordered_json::parse(in);
+    for (auto& entry : list) entry.erase("lists");
+    return list.dump();
+  }
+
+  /// The content server's list, as if downloaded and announced this run.
+  void CacheServerSongList() {
+    fs::create_directories(Cache());
+    std::ofstream(Cache() / "SongList", std::ios::binary) << ServerSongListText();
+    SaveData& save = SaveData::Instance();
+    save.NewSongListMd5 = JsonSong::GetMD5Hash((Cache() / "SongList").string());
+    save.NewOnlineMd5_Priority = 2;
+    save.CurclientMd5_Priority = 1;
   }
 
   /// Saved values the run starts from ("hp" health points, "caliBrateValue" ms, ...).

@@ -28,19 +28,6 @@ namespace {
 
 class StoryVideo : public PlayRun {
  protected:
-  /// The content server's list of every catalogue song, as if downloaded and announced this run.
-  void CacheServerSongList() {
-    std::ifstream in(fs::path(VANTU_SOURCE_DIR) / "assets/songs/catalogue.json");
-    nlohmann::ordered_json list = nlohmann::ordered_json::parse(in);
-    for (auto& entry : list) entry.erase("lists");
-    fs::create_directories(Cache());
-    std::ofstream(Cache() / "SongList", std::ios::binary) << list.dump();
-    SaveData& save = SaveData::Instance();
-    save.NewSongListMd5 = JsonSong::GetMD5Hash((Cache() / "SongList").string());
-    save.NewOnlineMd5_Priority = 2;
-    save.CurclientMd5_Priority = 1;
-  }
-
   engine::GameObject* StagePart(const char* name) const {
     engine::GameObject* stage = RunState::CurModeScene.Get();
     engine::Transform* part = stage ? stage->transform()->Find(name) : nullptr;
