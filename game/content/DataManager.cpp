@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/render/SpriteSheet.h"
 
 namespace game {
@@ -16,10 +18,22 @@ std::map<std::string, std::vector<std::shared_ptr<SongData>>> DataManager::Serie
 std::map<std::string, std::shared_ptr<SongData>> DataManager::SongMainDic;
 std::string DataManager::savePath;
 std::string DataManager::abBundlePath;
+std::string DataManager::promoPath;
 std::string DataManager::downloadPath;
 DataManager::BundleMap DataManager::ABDic;
 DataManager::BundleMap DataManager::ABDic_music;
 std::shared_ptr<engine::SpriteSheet> DataManager::songAtlas;
+
+void DataManager::init() {
+  const std::filesystem::path& data = engine::DataPaths::DataDir();
+  if (data.empty()) {
+    engine::Log::Error("DataManager::init: the data directory is not set; the data paths stay unset");
+    return;
+  }
+  savePath = (data / "SavaData" / "data.json").string();
+  abBundlePath = (data / "abBundle2").string();
+  promoPath = (data / "Promotion" / "savePath").string() + "/";
+}
 
 namespace {
 
@@ -116,6 +130,7 @@ void DataManager::Reset() {
   SongMainDic.clear();
   savePath.clear();
   abBundlePath.clear();
+  promoPath.clear();
   downloadPath.clear();
   ABDic.clear();
   ABDic_music.clear();

@@ -46,10 +46,14 @@ class DataManager {
   static const std::vector<std::string> skinList_Rival, skinIconList_Rival;
   static const std::vector<std::string> ArrowNoteSkinList, ShotSkinList;
 
-  /// Folder of the legacy save file and other per-player files; set at start-up.
+  /// Sets the three paths below under the data directory (engine::DataPaths::DataDir()).
+  static void init();
+  /// The legacy save file, imported once into the preferences store: "<data>/SavaData/data.json".
   static std::string savePath;
-  /// Download cache folder of bundles and the downloaded song list; set at start-up.
+  /// Download cache folder of bundles and the downloaded song list: "<data>/abBundle2".
   static std::string abBundlePath;
+  /// Folder of the cross-promotion files: "<data>/Promotion/savePath/".
+  static std::string promoPath;
   /// The content base address: the "content_base" setting at launch, replaced by the update
   /// server's answer; no trailing slash.
   static std::string downloadPath;

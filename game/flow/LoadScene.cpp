@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Md5.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Settings.h"
@@ -14,6 +18,9 @@
 #include "game/content/HttpSever.h"
 #include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
+#include "game/core/PanelRequests.h"
+#include "game/flow/SceneIndex.h"
+#include "game/services/AudioManager.h"
 
 namespace game {
 namespace {
@@ -42,12 +49,95 @@ void RemoveCached(const char* name) {
 std::string LoadScene::CalculateMD5(std::string_view bytes) { return engine::Md5Hex(bytes); }
 
 void LoadScene::Awake() {
+  if (instance_ && instance_ != this && instance_->IsAlive()) {
+    // A start-up scene made again brings a second controller: the first keeps the run.
+    engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  engine::Object::DontDestroyOnLoad(gameObject());
   if (DataManager::downloadPath.empty()) DataManager::downloadPath = engine::Settings::GetString("content_base");
 }
 
-void LoadScene::Update() { DownloadMgr::Instance().Update(); }
+void LoadScene::Start() {
+  if (startUpOnStart && instance_ == this) StartUp();
+}
 
-void LoadScene::getDownloadUrl() { StartRoutine(RequestContentBase()); }
+void LoadScene::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void LoadScene::Update() {
+  if (instance_ == this) DownloadMgr::Instance().Update();
+}
+
+void LoadScene::StartUp() {
+  if (std::exchange(startedUp_, true)) return;
+  // SDL keeps the screen from dimming or sleeping while the game's window is open.
+  DataManager::init();
+  DataManager::LoadGameDataFromJson();
+  DownLoadSonglistOnline();
+  if (SaveData::Instance().isAcceptProctol)
+    if (AudioManager* audio = AudioManager::Instance) audio->PlayBGM();
+  DataManager::LoadSongAtlas();
+  StartRoutine(NetworkTool::GetNetDateTime());
+  getDownloadUrl();
+}
+
+void LoadScene::LoadGameScene(std::shared_ptr<SongData> song, std::function<void()> action) {
+  if (!PanelRequests::ShowPanel(UIType::LOAD, false)) {
+    engine::Log::Error("The loading panel cannot be shown; song " + (song ? song->SongID : std::string("?")) +
+                       " is not started");
+    return;
+  }
+  StartRoutine(LoadGame(std::move(song), std::move(action)));
+}
+
+engine::Routine LoadScene::LoadGame(std::shared_ptr<SongData> song, std::function<void()> action) {
+  const int scene = engine::SceneManager::activeScene()->buildIndex();
+  if (scene == kStartUpScene || scene == kMenuScene || scene == kGameScene) {
+    if (loadingPanel.LoginGamePanel) loadingPanel.LoginGamePanel(std::move(song), std::move(action));
+    else engine::Log::Warning("No loading panel is installed; the song is not loaded");
+  }
+  co_await engine::NextFrame();
+}
+
+void LoadScene::LoadMainScene() {
+  PanelRequests::HidePanel(UIType::GAMEOVER, false);
+  if (!PanelRequests::ShowPanel(UIType::LOAD, false)) {
+    engine::Log::Error("The loading panel cannot be shown; the menu is not loaded");
+    return;
+  }
+  StartRoutine(LoadMain());
+}
+
+engine::Routine LoadScene::LoadMain() {
+  // By now the menu scene is the active one: it is loaded again behind the bar.
+  const std::shared_ptr<engine::SceneLoad> operation =
+      engine::SceneManager::LoadSceneAsync(engine::SceneManager::activeScene()->buildIndex());
+  if (!operation) co_return;
+  operation->allowSceneActivation = false;
+  if (loadingPanel.LoginGameToMainPanel) loadingPanel.LoginGameToMainPanel(operation);
+  else engine::Log::Warning("No loading panel is installed; the menu scene loads at once");
+  if (!loadingPanel.LoginGameToMainPanel) operation->allowSceneActivation = true;
+  co_await engine::Until([operation] { return operation->isDone(); });
+}
+
+void LoadScene::LoadGametoMain(std::function<void()> action) {
+  if (engine::SceneManager::activeScene()->buildIndex() == kGameScene) {
+    if (action) action();
+    engine::SceneManager::LoadSceneAsync(kMenuScene);
+    return;
+  }
+  PanelRequests::ShowPanel(UIType::MAIN, false);
+  if (action) action();
+  engine::SceneManager::LoadSceneAsync(kMenuScene);
+}
+
+void LoadScene::getDownloadUrl() {
+  if (std::exchange(contentBaseAsked_, true)) return;
+  StartRoutine(RequestContentBase());
+}
 
 engine::Routine LoadScene::RequestContentBase() {
   if (!engine::Settings::GetBool("offline")) {
@@ -70,7 +160,10 @@ engine::Routine LoadScene::RequestContentBase() {
   contentBaseSettled_ = true;
 }
 
-void LoadScene::DownLoadSonglistOnline() { StartRoutine(Refresh()); }
+void LoadScene::DownLoadSonglistOnline() {
+  if (std::exchange(refreshStarted_, true)) return;
+  StartRoutine(Refresh());
+}
 
 engine::Routine LoadScene::Refresh() {
   bool network = false;
@@ -179,6 +272,7 @@ void LoadScene::ReadSongListOnce() {
 }
 
 void LoadScene::ResetClassState() {
+  instance_ = nullptr;
   IsLoadSonglistOnline = false;
   listError_.reset();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The start-up controller: learns the content base address and refreshes the song list at launch
-// (the scene flow around it comes with the menus). Its Update runs the download manager's
-// per-frame dispatch.
+// The start-up controller: lives in the start-up scene and survives every scene change. It runs
+// the start-up sequence (data paths, saved state, song-list refresh, content base, network time),
+// moves between the menu and the game scenes with the loading panel, and drives the download
+// manager once per frame.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,11 @@
 #include "engine/core/Routine.h"
 #include "engine/platform/Http.h"
 #include "game/content/JsonSong.h"
+#include "game/core/SongData.h"
+
+namespace engine {
+class SceneLoad;
+}
 
 namespace game {
 
@@ -19,6 +26,41 @@ struct DownloadUnit;
 
 class LoadScene : public engine::Component {
  public:
+  /// What the loading panel does for the scene moves; the panel installs it. While a hook is
+  /// empty, the move logs a warning and stops there.
+  struct LoadingPanelHooks {
+    /// Loads `song` into the game scene; `action` (may be empty) is the caller's start of the run.
+    std::function<void(std::shared_ptr<SongData> song, std::function<void()> action)> LoginGamePanel;
+    /// Finishes the menu scene's load, whose activation `operation` holds until the bar is full.
+    std::function<void(std::shared_ptr<engine::SceneLoad> operation)> LoginGameToMainPanel;
+  };
+  static inline LoadingPanelHooks loadingPanel;
+
+  /// The single controller; null before the start-up scene made one. A second controller
+  /// destroys its own object.
+  static LoadScene* Instance() { return instance_; }
+
+  /// The start-up scene's controller runs the start-up sequence when it starts; set at creation.
+  bool startUpOnStart = false;
+  /// The sequence: screen kept awake, data paths, saved state, song-list refresh, menu music when
+  /// the terms are accepted, the song atlas, the network time, the content base. Once per run.
+  void StartUp();
+  /// The start-up sequence has run.
+  bool startedUp() const { return startedUp_; }
+
+  /// Leaves the menu (or a finished song) and plays `song`: opens the loading panel, which loads
+  /// the game scene and starts the run with `action` (may be empty).
+  void LoadGameScene(std::shared_ptr<SongData> song, std::function<void()> action);
+  /// From the result panel home: hides it, opens the loading panel and reloads the menu scene
+  /// behind a 2-s bar.
+  void LoadMainScene();
+  /// When the result panel opens: loads the menu scene behind it (from the game scene), or opens
+  /// the menu first (from any other scene); `action` (may be empty) runs before the load.
+  void LoadGametoMain(std::function<void()> action);
+  /// The timed routines behind LoadGameScene and LoadMainScene.
+  engine::Routine LoadGame(std::shared_ptr<SongData> song, std::function<void()> action);
+  engine::Routine LoadMain();
+
   /// The song list has been read this run (it is read once, right after this is set).
   static inline bool IsLoadSonglistOnline = false;
 
@@ -67,13 +109,17 @@ class LoadScene : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   engine::Routine RequestContentBase();
   engine::Routine Refresh();
 
   bool contentBaseSettled_ = false;
+  bool contentBaseAsked_ = false, refreshStarted_ = false, startedUp_ = false;
+  static inline LoadScene* instance_ = nullptr;
   static inline std::optional<SongListError> listError_;
 };
 
