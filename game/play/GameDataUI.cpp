@@ -17,6 +17,7 @@
 #include "game/content/SaveData.h"
 #include "game/core/DelayToInvoke.h"
 #include "game/core/EventManager.h"
+#include "game/core/PanelRequests.h"
 #include "game/core/GameConfig.h"
 #include "game/core/RunState.h"
 #include "game/play/CameraSetting.h"
@@ -144,6 +145,9 @@ void GameDataUI::Start() {
   }
   if (auto* button = PartAt<engine::Button>(transform(), kPauseButtonPath).Get())
     button->onClick.AddListener([this] { PauseGameBtn(); });
+  // The tutorial's skip control ends the run at once, as any end of a run does.
+  if (engine::GameObject* skip = skipobj.Get())
+    if (auto* button = skip->GetComponent<engine::Button>()) button->onClick.AddListener([this] { OverGameBtn(); });
   ShowCombo();
 }
 
@@ -359,6 +363,7 @@ void GameDataUI::UpdateDevKeys() {
 void GameDataUI::PauseGameBtn() {
   EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::GamePause, this);
   if (OpenPausePanel) OpenPausePanel();
+  else PanelRequests::ShowPanel(UIType::PAUSE, true);
 }
 
 void GameDataUI::OverGameBtn() {

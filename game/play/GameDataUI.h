@@ -83,7 +83,8 @@ class GameDataUI : public engine::Component {
   /// The development keys (F4: 3 stars, F2: 2, F3: 1, F1: none) end a run at once; off unless a
   /// developer switch turns them on, so a player cannot end a run with stars by a key.
   static inline bool DevKeys = false;
-  /// Opens the pause panel (set by whoever owns it); PauseGameBtn calls it after posting GamePause.
+  /// Opens a pause panel of the caller's in place of the panel manager's PAUSE; PauseGameBtn calls it
+  /// after posting GamePause, or asks the panel manager while it is empty.
   static inline void (*OpenPausePanel)() = nullptr;
   /// Tells the revive panel that a revive was used (set by whoever owns it).
   static inline void (*ReviveUsed)() = nullptr;
