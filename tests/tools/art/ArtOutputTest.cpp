@@ -47,6 +47,28 @@ std::vector<Expected> LookedUpPictures() {
       {"Game/Effects/trigger_line", 1080, 40}, {"Game/Effects/miss_mask", 540, 960},
   };
   out.insert(out.end(), hud.begin(), hud.end());
+
+  // The menus' kit, at the sizes the panels lay it out with.
+  const std::vector<Expected> common = {
+      {"UI/Common/panel_frame", 900, 1200}, {"UI/Common/panel_frame_small", 800, 520},
+      {"UI/Common/panel_header", 720, 150}, {"UI/Common/btn_close", 110, 110},
+      {"UI/Common/btn_back", 110, 110},     {"UI/Common/btn_plus", 64, 64},
+      {"UI/Common/arrow_left", 80, 96},     {"UI/Common/arrow_right", 80, 96},
+      {"UI/Common/counter_box", 320, 96},   {"UI/Common/redpoint", 36, 36},
+      {"UI/Common/badge_hot", 120, 60},     {"UI/Common/badge_new", 120, 60},
+      {"UI/Common/dim", 4, 4},              {"UI/Common/bar_frame", 820, 64},
+      {"UI/Common/bar_fill", 820, 64},
+  };
+  out.insert(out.end(), common.begin(), common.end());
+  for (const char* colour : {"green", "yellow", "purple", "red", "blue", "grey"}) {
+    out.push_back({std::string("UI/Common/btn_") + colour, 380, 140});
+  }
+  for (const char* button : {"settings", "skin", "moregames", "coinshop", "hpshop"}) {
+    out.push_back({std::string("UI/Common/btn_") + button, 130, 130});
+  }
+  for (const char* icon : {"coin", "hp", "video", "lock", "star_on", "star_off", "wifi_off"}) {
+    out.push_back({std::string("UI/Common/icon_") + icon, 96, 96});
+  }
   return out;
 }
 
