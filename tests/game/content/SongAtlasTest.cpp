@@ -49,6 +49,13 @@ TEST(SongAtlas, FindsTheCoverOfEverySongNotTaggedNewAndTheDifficultyLabels) {
   for (const char* label : {"home_ui_txt_easy", "home_ui_txt_normal", "home_ui_txt_hard"}) {
     EXPECT_NE(DataManager::SongAtlasSprite(label), nullptr) << label;
   }
+  // The song cell's backgrounds, picked by the song id modulo 4.
+  for (const char* background : {"home_ui_bg_3", "home_ui_bg_4", "home_ui_bg_5", "home_ui_bg_6"}) {
+    const auto sprite = DataManager::SongAtlasSprite(background);
+    ASSERT_NE(sprite, nullptr) << background;
+    EXPECT_EQ(sprite->rect.w, 1000);
+    EXPECT_EQ(sprite->rect.h, 260);
+  }
   EXPECT_EQ(DataManager::SongAtlasSprite("home_ui_cover_scene99_nobody"), nullptr);
   EXPECT_EQ(DataManager::SongAtlasSprite(""), nullptr);
 

@@ -69,6 +69,14 @@ std::vector<Expected> LookedUpPictures() {
   for (const char* icon : {"coin", "hp", "video", "lock", "star_on", "star_off", "wifi_off"}) {
     out.push_back({std::string("UI/Common/icon_") + icon, 96, 96});
   }
+
+  const std::vector<Expected> menu = {
+      {"UI/Menu/menu_bg", 1080, 1920},   {"UI/Menu/tab_on", 190, 190},
+      {"UI/Menu/tab_off", 190, 190},     {"UI/Menu/promo_cell", 1000, 260},
+      {"UI/Menu/title_logo", 760, 300},
+  };
+  out.insert(out.end(), menu.begin(), menu.end());
+  for (int tab = 0; tab < 18; ++tab) out.push_back({"UI/Menu/tab_icon_" + std::to_string(tab), 120, 120});
   return out;
 }
 
