@@ -77,6 +77,11 @@ std::vector<Expected> LookedUpPictures() {
   };
   out.insert(out.end(), menu.begin(), menu.end());
   for (int tab = 0; tab < 18; ++tab) out.push_back({"UI/Menu/tab_icon_" + std::to_string(tab), 120, 120});
+  const std::vector<Expected> panels = {
+      {"UI/Load/load_game_bg", 1080, 1920}, {"UI/Load/load_main_bg", 1080, 1920},
+      {"UI/Load/logo_music", 600, 300},
+  };
+  out.insert(out.end(), panels.begin(), panels.end());
   return out;
 }
 
