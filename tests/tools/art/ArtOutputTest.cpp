@@ -79,9 +79,12 @@ std::vector<Expected> LookedUpPictures() {
   for (int tab = 0; tab < 18; ++tab) out.push_back({"UI/Menu/tab_icon_" + std::to_string(tab), 120, 120});
   const std::vector<Expected> panels = {
       {"UI/Load/load_game_bg", 1080, 1920}, {"UI/Load/load_main_bg", 1080, 1920},
-      {"UI/Load/logo_music", 600, 300}, {"UI/Result/banner", 800, 200},
-      {"UI/Result/star_big_on", 220, 220}, {"UI/Result/star_big_off", 220, 220},
-      {"UI/Result/strip", 620, 96}, {"UI/Result/pointer", 40, 120},
+      {"UI/Load/logo_music", 600, 300},     {"UI/Result/banner", 800, 200},
+      {"UI/Result/star_big_on", 220, 220},  {"UI/Result/star_big_off", 220, 220},
+      {"UI/Result/strip", 620, 96},         {"UI/Result/pointer", 40, 120},
+      {"UI/Revive/ring", 300, 300},         {"UI/Revive/broken_heart", 240, 240},
+      {"UI/Reward/chest", 420, 360},        {"UI/Reward/rays", 900, 900},
+      {"UI/Pause/icon", 260, 260},          {"UI/Common/paper", 820, 900},
   };
   out.insert(out.end(), panels.begin(), panels.end());
   return out;
