@@ -1,5 +1,6 @@
 #include "game/runner/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -52,8 +53,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     InputAction action;
     std::string_view rest = line;
     const std::string_view time = Word(rest);
-    if (!ParseNumber(time, action.songMs) || action.songMs < 0)
-      return fail("'" + std::string(time) + "' is not a song time in ms");
+    action.afterPrevious = time.starts_with('+');
+    if (!ParseNumber(action.afterPrevious ? time.substr(1) : time, action.songMs) || action.songMs < 0)
+      return fail("'" + std::string(time) + "' is not a song time in ms nor +MS after the previous action");
     const std::string_view verb = Word(rest);
     if (verb == "move") {
       action.verb = InputAction::Verb::Move;
@@ -70,8 +72,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (action.text.empty()) return fail(std::string(verb) + (verb == "tap" ? " needs a path" : " needs a key name"));
       if (action.verb == InputAction::Verb::Key && !engine::Input::IsKeyName(action.text))
         return fail("unknown key '" + action.text + "' (SDL key names, as Space, Return, Left Shift)");
+    } else if (verb == "wait") {
+      action.verb = InputAction::Verb::Wait;
+      action.text = Trim(rest);
+      const auto known = std::find(UInames.begin(), UInames.end(), action.text);
+      if (action.text.empty()) return fail("wait needs a panel name");
+      if (known == UInames.end()) return fail("unknown panel '" + action.text + "' (asset names, as MainPanel)");
+      action.panel = static_cast<UIType>(known - UInames.begin());
     } else {
-      return fail("unknown verb '" + std::string(verb) + "' (move, tap or key)");
+      return fail("unknown verb '" + std::string(verb) + "' (move, tap, key or wait)");
     }
     script.actions_.push_back(std::move(action));
   }
@@ -96,9 +105,19 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
   return script;
 }
 
-const InputAction* InputScript::NextDue(double songMs) {
-  if (next_ >= actions_.size() || actions_[next_].songMs > songMs) return nullptr;
-  return &actions_[next_++];
+const InputAction* InputScript::NextDue(const ScriptClocks& clocks) {
+  while (next_ < actions_.size()) {
+    const InputAction& action = actions_[next_];
+    const bool timeReached = action.afterPrevious ? clocks.frameMs - firedFrameMs_ >= action.songMs
+                                                  : clocks.songMs >= action.songMs;
+    if (!timeReached) return nullptr;
+    if (action.verb == InputAction::Verb::Wait && !(clocks.panelShown && clocks.panelShown(action.panel)))
+      return nullptr;
+    ++next_;
+    firedFrameMs_ = clocks.frameMs;
+    if (action.verb != InputAction::Verb::Wait) return &action;
+  }
+  return nullptr;
 }
 
 }  // namespace game

@@ -1,30 +1,44 @@
 #pragma once
-// A scripted player: one action per line, "<song ms> <verb> <arguments>", fired in file order, each
-// on the first frame at which the song clock has reached its time (a paused or rewound clock holds
-// the rest back). Verbs: "move left|right X" (a drag that carries a sight toward canvas x X),
-// "tap PATH" (press and release a UI object), "key NAME" (press and release a key by SDL name).
+// A scripted player: one action per line, "<when> <verb> <arguments>", fired in file order. <when>
+// is a song time in ms (the action fires on the first frame at which the song clock has reached
+// it, so a paused or rewound clock holds the rest back) or "+MS", frame-time ms after the previous
+// action fired (menus have no song clock). Verbs: "move left|right X" (a drag that carries a sight
+// toward canvas x X), "tap PATH" (press and release a UI object), "key NAME" (press and release a
+// key by SDL name), "wait PANEL" (the lines after it wait until that panel, by asset name, is shown).
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/core/UIType.h"
+
 namespace game {
 
 struct InputAction {
-  enum class Verb { Move, Tap, Key };
+  enum class Verb { Move, Tap, Key, Wait };
   enum class Side { Left, Right };
 
-  double songMs = 0;
+  double songMs = 0;       ///< the song time it waits for, or with `afterPrevious` the frame ms after the previous action
+  bool afterPrevious = false;  ///< a "+MS" line
   Verb verb = Verb::Move;
   Side side = Side::Left;  ///< Move: which sight
   float x = 0;             ///< Move: target in canvas units
-  std::string text;        ///< Tap: the object's path; Key: the key's name
+  std::string text;        ///< Tap: the object's path; Key: the key's name; Wait: the panel's asset name
+  UIType panel = UIType::MAIN;  ///< Wait: the panel
+};
+
+/// The clocks an action waits for, and whether a panel is shown (for "wait").
+struct ScriptClocks {
+  double songMs = 0;   ///< the song clock
+  double frameMs = 0;  ///< unscaled frame time
+  bool (*panelShown)(UIType panel) = nullptr;  ///< null: no panel is ever shown
 };
 
 class InputScript {
  public:
   /// Reads a script; blank lines and lines starting with '#' are skipped. On a malformed line (a
-  /// key name SDL does not know among them), nothing and `error` = "line N: why".
+  /// key name SDL does not know or a panel name no panel has among them), nothing and `error` =
+  /// "line N: why".
   static std::optional<InputScript> Parse(std::string_view text, std::string& error);
   /// Reads the script in `file`; a file that cannot be read, or a directory, is an error too.
   static std::optional<InputScript> Load(const std::string& file, std::string& error);
@@ -32,9 +46,12 @@ class InputScript {
   InputScript() = default;
   explicit InputScript(std::vector<InputAction> actions) : actions_(std::move(actions)) {}
 
-  /// The next action whose time the clock has reached, advancing past it; null when none is due.
-  /// The action lives as long as the script.
-  const InputAction* NextDue(double songMs);
+  /// The next action due by `clocks`, advancing past it; null when none is due. A "wait" whose
+  /// panel is shown is passed over within the call (it fires, and the lines after it count from
+  /// it). The action lives as long as the script.
+  const InputAction* NextDue(const ScriptClocks& clocks);
+  /// The next action whose song time the clock has reached (scripts of song-time lines only).
+  const InputAction* NextDue(double songMs) { return NextDue(ScriptClocks{songMs, 0, nullptr}); }
   /// Adds an action at the end (autoplay builds its script this way).
   void Append(InputAction action) { actions_.push_back(std::move(action)); }
   const std::vector<InputAction>& actions() const { return actions_; }
@@ -43,6 +60,7 @@ class InputScript {
  private:
   std::vector<InputAction> actions_;
   std::size_t next_ = 0;
+  double firedFrameMs_ = 0;  // frame time at which the previous action fired (0 before any)
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/runner/PlayOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -22,9 +23,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 
 PlayOptionsOrError Wrong(std::string error) { return {std::nullopt, std::move(error)}; }
 
-}  // namespace
-
-PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) {
+PlayOptionsOrError Parse(std::span<const std::string_view> args, bool wholeGame) {
   PlayOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -35,6 +34,8 @@ PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) {
       return true;
     };
     std::string_view v;
+    if (wholeGame && (arg == "--song" || arg == "--difficulty" || arg == "--screenshot-at"))
+      return Wrong(std::string(arg) + " belongs to `vantu play`; the game starts at its start-up scene");
     if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--autoplay") {
@@ -65,6 +66,15 @@ PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) {
         return Wrong("--screenshot-at needs SEC:FILE with SEC in song seconds, not '" + std::string(v) + "'");
       shot.file = v.substr(colon + 1);
       o.screenshots.push_back(std::move(shot));
+    } else if (arg == "--screenshot-on") {
+      if (!value(v)) return Wrong("--screenshot-on needs PANEL:FILE");
+      const auto colon = v.find(':');
+      const std::string_view name = v.substr(0, colon);
+      const auto known = std::find(UInames.begin(), UInames.end(), name);
+      if (colon == std::string_view::npos || colon + 1 == v.size() || known == UInames.end())
+        return Wrong("--screenshot-on needs PANEL:FILE with PANEL a panel's asset name (as MainPanel), not '" +
+                     std::string(v) + "'");
+      o.panelScreenshots.push_back({static_cast<UIType>(known - UInames.begin()), std::string(v.substr(colon + 1))});
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return Wrong("--size needs WxH in pixels, as 1080x1920");
@@ -84,7 +94,14 @@ PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) {
   }
   // Screenshots are drawn into the headless run's off-screen surface; the window has none.
   if (!o.headless && !o.screenshots.empty()) return Wrong("--screenshot-at needs --headless");
+  if (!o.headless && !o.panelScreenshots.empty()) return Wrong("--screenshot-on needs --headless");
   return {std::move(o), {}};
 }
+
+}  // namespace
+
+PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args) { return Parse(args, false); }
+
+PlayOptionsOrError ParseGameOptions(std::span<const std::string_view> args) { return Parse(args, true); }
 
 }  // namespace game

@@ -1,16 +1,25 @@
 #pragma once
-// The arguments of `vantu play`, read into one record before anything starts.
+// The arguments of `vantu play` and of `vantu` (the whole game), read into one record before
+// anything starts.
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/core/UIType.h"
+
 namespace game {
 
 /// One `--screenshot-at SEC:FILE`: a picture of the frame at which the song clock reaches `songSeconds`.
 struct ScreenshotRequest {
   double songSeconds = 0;
+  std::string file;
+};
+
+/// One `--screenshot-on PANEL:FILE`: a picture of the first frame on which that panel is fully shown.
+struct PanelScreenshotRequest {
+  UIType panel = UIType::MAIN;
   std::string file;
 };
 
@@ -23,6 +32,7 @@ struct PlayOptions {
   std::string inputFile;                   ///< --input, empty for none
   std::string traceFile;                   ///< --trace, empty for none
   std::vector<ScreenshotRequest> screenshots;
+  std::vector<PanelScreenshotRequest> panelScreenshots;  ///< --screenshot-on, in order
   int width = 0, height = 0;               ///< --size; 0 = the default of the mode
   std::string dataDir;                     ///< --data-dir, empty = the user's data directory
   std::vector<std::string> settings;       ///< --set KEY=VALUE, in order
@@ -37,10 +47,18 @@ struct PlayOptionsOrError {
 
 /// Reads the arguments that follow `vantu play`.
 PlayOptionsOrError ParsePlayOptions(std::span<const std::string_view> args);
+/// Reads the arguments of `vantu` (the whole game): those of `vantu play` but the song, its
+/// difficulty and the song-time screenshots.
+PlayOptionsOrError ParseGameOptions(std::span<const std::string_view> args);
 
 /// The usage line of `vantu play`.
 inline constexpr std::string_view kPlayUsage =
     "[--headless] --song ID [--difficulty easy|normal|hard] [--autoplay] [--input FILE] [--trace FILE] "
-    "[--screenshot-at SEC:FILE]... [--size WxH] [--data-dir DIR] [--set KEY=VALUE]... [--fps N] [--dev]";
+    "[--screenshot-at SEC:FILE]... [--screenshot-on PANEL:FILE]... [--size WxH] [--data-dir DIR] "
+    "[--set KEY=VALUE]... [--fps N] [--dev]";
+/// The usage line of `vantu` with no command.
+inline constexpr std::string_view kGameUsage =
+    "[--headless] [--autoplay] [--input FILE] [--trace FILE] [--screenshot-on PANEL:FILE]... [--size WxH] "
+    "[--data-dir DIR] [--set KEY=VALUE]... [--fps N] [--dev]";
 
 }  // namespace game

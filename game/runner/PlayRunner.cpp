@@ -33,6 +33,7 @@
 #include "game/content/DownloadMgr.h"
 #include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
+#include "game/core/PanelRequests.h"
 #include "game/services/AudioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadScene.h"
@@ -345,8 +346,9 @@ void PlayRunner::RunInput() {
   const double songMs = SoundManager::SongTimeMs();
   // Taps and keys go one a frame, so a script can pause and resume at one song time (the paused
   // clock waits there); moves due together go together.
+  const ScriptClocks clocks{songMs, engine::Time::unscaledTimeAsDouble() * 1000, &PanelRequests::IsActive};
   if (script_)
-    while (const InputAction* action = script_->NextDue(songMs)) {
+    while (const InputAction* action = script_->NextDue(clocks)) {
       Execute(*action);
       if (action->verb != InputAction::Verb::Move) break;
     }
@@ -371,6 +373,8 @@ void PlayRunner::Execute(const InputAction& action) {
     case InputAction::Verb::Key:
       if (!engine::Input::InjectKeyPress(action.text))
         engine::Log::Warning("vantu play: unknown key '" + action.text + "'");
+      break;
+    case InputAction::Verb::Wait:  // passed over by the script itself
       break;
   }
 }
@@ -406,7 +410,9 @@ void PlayRunner::MoveSight(InputAction::Side side, float x) {
 }
 
 bool PlayRunner::Tap(const std::string& path) {
+  // The play screen's canvas, the panels' canvas (panels stand there by asset name), the scene root.
   engine::GameObject* object = engine::GameObject::Find("Canvas/" + path);
+  if (!object) object = engine::GameObject::Find("UICanvas/" + path);
   if (!object) object = engine::GameObject::Find(path);
   if (!object) return false;
   auto* rect = object->GetComponent<engine::RectTransform>();

@@ -124,6 +124,15 @@ void UIBase::OnHide(bool animation) {
   }
 }
 
+bool UIBase::fullyShown() const {
+  if (!gameObject()->activeInHierarchy()) return false;
+  if (const engine::GameObject* body = bgform.Get(); body && engine::Tween::IsTweening(body->transform())) return false;
+  if (const engine::CanvasGroup* group = canvasGroup.Get(); group && engine::Tween::IsTweening(group)) return false;
+  for (const auto& sprite : objs3D)
+    if (sprite && engine::Tween::IsTweening(sprite.Get())) return false;
+  return true;
+}
+
 void UIBase::StopAnimations() {
   if (engine::GameObject* body = bgform.Get()) engine::Tween::KillTweensOf(body->transform());
   if (engine::CanvasGroup* group = canvasGroup.Get()) engine::Tween::KillTweensOf(group);

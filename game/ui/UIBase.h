@@ -45,6 +45,8 @@ class UIBase : public engine::Component {
   virtual void AndroidKeyBack() {}
   /// Generic set-up hook.
   virtual void init(void* /*param*/) {}
+  /// The panel is active and no show or hide animation of it is running.
+  bool fullyShown() const;
 
   /// Factory of a plain panel: reads the fields below (ReadFields).
   static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);

@@ -69,6 +69,33 @@ TEST(PlayOptions, RefusesMalformedArguments) {
   }
 }
 
+TEST(GameOptions, ReadsPanelScreenshotsAndRefusesWhatOnlyASongRunTakes) {
+  const std::vector<std::string_view> args = {"--headless", "--screenshot-on", "RevivePanel:r.png", "--screenshot-on",
+                                              "MainPanel:a:b.png", "--data-dir", "/tmp/d"};
+  const auto r = ParseGameOptions(args);
+  ASSERT_TRUE(r.options) << r.error;
+  ASSERT_EQ(r.options->panelScreenshots.size(), 2u);
+  EXPECT_EQ(r.options->panelScreenshots[0].panel, UIType::REVIVE);
+  EXPECT_EQ(r.options->panelScreenshots[1].panel, UIType::MAIN);
+  EXPECT_EQ(r.options->panelScreenshots[1].file, "a:b.png");
+  EXPECT_TRUE(ParseGameOptions({}).options);
+
+  const std::vector<std::vector<std::string_view>> wrong = {
+      {"--song", "1002"},
+      {"--difficulty", "hard"},
+      {"--headless", "--screenshot-at", "1:a.png"},
+      {"--headless", "--screenshot-on", "Menu:a.png"},
+      {"--headless", "--screenshot-on", "MainPanel:"},
+      {"--headless", "--screenshot-on", "MainPanel"},
+      {"--screenshot-on", "MainPanel:a.png"},
+  };
+  for (const auto& wrongArgs : wrong) {
+    const auto refused = ParseGameOptions(wrongArgs);
+    EXPECT_FALSE(refused.options) << wrongArgs.back();
+    EXPECT_FALSE(refused.error.empty()) << wrongArgs.back();
+  }
+}
+
 TEST(InputScript, ReadsTheThreeVerbsSkippingBlankLinesAndComments) {
   std::string error;
   const auto script = InputScript::Parse(
@@ -89,15 +116,18 @@ TEST(InputScript, ReadsTheThreeVerbsSkippingBlankLinesAndComments) {
 
 TEST(InputScript, NamesTheLineOfAMalformedAction) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"soon move left 3", "line 1: 'soon' is not a song time in ms"},
-      {"\n-5 tap X", "line 2: '-5' is not a song time in ms"},
-      {"10 jump", "line 1: unknown verb 'jump' (move, tap or key)"},
+      {"soon move left 3", "line 1: 'soon' is not a song time in ms nor +MS after the previous action"},
+      {"\n-5 tap X", "line 2: '-5' is not a song time in ms nor +MS after the previous action"},
+      {"+-5 tap X", "line 1: '+-5' is not a song time in ms nor +MS after the previous action"},
+      {"10 jump", "line 1: unknown verb 'jump' (move, tap, key or wait)"},
       {"10 move up 3", "line 1: move needs left or right, not 'up'"},
       {"10 move left far", "line 1: move needs a canvas x, not 'far'"},
       {"10 move left 3 4", "line 1: move takes a side and an x only"},
       {"10 tap", "line 1: tap needs a path"},
       {"10 key   ", "line 1: key needs a key name"},
       {"1 key Space\n10 key Spacebar", "line 2: unknown key 'Spacebar' (SDL key names, as Space, Return, Left Shift)"},
+      {"+0 wait", "line 1: wait needs a panel name"},
+      {"+0 wait mainpanel", "line 1: unknown panel 'mainpanel' (asset names, as MainPanel)"},
   };
   for (const auto& [text, message] : cases) {
     std::string error;
@@ -117,6 +147,38 @@ TEST(InputScript, FiresInFileOrderOnceTheClockReachesEachTime) {
   EXPECT_EQ(script->NextDue(100)->text, "C");
   EXPECT_EQ(script->NextDue(1e9), nullptr);
   EXPECT_TRUE(script->finished());
+}
+
+// Menus have no song clock: "+MS" lines count frame time from the action before them, and a wait
+// holds every line after it until its panel shows, whatever their clock.
+TEST(InputScript, FrameTimeLinesCountFromThePreviousActionAndWaitsHoldTheRest) {
+  std::string error;
+  auto script = InputScript::Parse("+100 tap A\n+0 wait RevivePanel\n+50 tap B\n0 tap C\n+20 key Space\n", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_TRUE(script->actions()[0].afterPrevious);
+  EXPECT_EQ(script->actions()[1].verb, InputAction::Verb::Wait);
+  EXPECT_EQ(script->actions()[1].panel, UIType::REVIVE);
+
+  static bool reviveShown = false;
+  reviveShown = false;
+  auto at = [](double frameMs) {
+    return ScriptClocks{1e9, frameMs, [](UIType panel) { return panel == UIType::REVIVE && reviveShown; }};
+  };
+  EXPECT_EQ(script->NextDue(at(99)), nullptr);
+  ASSERT_NE(script->NextDue(at(100)), nullptr);
+  EXPECT_EQ(script->NextDue(at(5000)), nullptr) << "a song-time line passed a wait whose panel is not shown";
+  reviveShown = true;
+  EXPECT_EQ(script->NextDue(at(6000)), nullptr) << "+50 counts from the wait, which fired at 6000";
+  EXPECT_EQ(script->NextDue(at(6050))->text, "B");
+  EXPECT_EQ(script->NextDue(at(6050))->text, "C");
+  EXPECT_EQ(script->NextDue(at(6069)), nullptr);
+  EXPECT_EQ(script->NextDue(at(6070))->text, "Space");
+  EXPECT_TRUE(script->finished());
+
+  // Without a panel query nothing is ever shown.
+  auto waiting = InputScript::Parse("+0 wait MainPanel\n0 tap A\n", error);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->NextDue(ScriptClocks{1e9, 1e9, nullptr}), nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(Panels, ShowAndHideRunTheirAnimationOverFrames) {
     EXPECT_EQ(body != nullptr, c.body);
     if (c.showSeconds > 0) {
       driver.RunFor(c.showSeconds / 2);
+      EXPECT_FALSE(panel->fullyShown()) << "fully shown while its show animation runs";
       EXPECT_GT(group->alpha, 0.05f);
       EXPECT_LT(group->alpha, 0.95f);
       if (body) {
@@ -147,14 +148,17 @@ TEST_F(Panels, ShowAndHideRunTheirAnimationOverFrames) {
     if (body) {
       EXPECT_FLOAT_EQ(body->localScale.x, 1);
     }
+    EXPECT_TRUE(panel->fullyShown());
 
     manager->HidePanel(c.type, true);
     if (c.hideSeconds > 0) {
       driver.RunFor(c.hideSeconds / 2);
       EXPECT_TRUE(object->activeSelf()) << "deactivated before its hide animation ended";
+      EXPECT_FALSE(panel->fullyShown()) << "fully shown while its hide animation runs";
       driver.RunFor(c.hideSeconds / 2 + 0.05);
     }
     EXPECT_FALSE(object->activeSelf());
+    EXPECT_FALSE(panel->fullyShown());
     EXPECT_EQ(object->transform()->GetSiblingIndex(), 0);
     if (body) {
       EXPECT_NEAR(body->localScale.x, 0.3f, 1e-4);
