@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian/Ubuntu machine, builds Vantu and starts it: a window when a display is
-# present, otherwise a headless demo run of song 1002 that prints its results record.
+# Sets up a fresh Debian/Ubuntu machine, builds Vantu and starts it: the whole game in a window when
+# a display is present, otherwise a headless demo run of song 1002 that prints its results record.
 # The content server of this machine (`vantu content serve`, port 8642, where the settings point by
 # default) runs in the background while the game runs, unless something already listens there; its
 # request log goes to build/content-server.log.

@@ -17,6 +17,9 @@ struct Command {
 /// Adds a subcommand to the ones `vantu` runs and lists.
 void RegisterCommand(Command command);
 
+/// `vantu` without a command (no arguments, or options only): the whole game.
+int RunGame(std::span<const std::string_view> args);
+
 /// The subcommands, each defined in its own file (ChartCommand.cpp, ...).
 extern const Command kChartCommand;
 extern const Command kContentCommand;

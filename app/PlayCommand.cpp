@@ -1,5 +1,4 @@
-// `vantu play`: one song from the first count to the results, in a window or headless. With no
-// arguments at all (plain `vantu`) it opens the window on song 1002.
+// `vantu play`: one song from the first count to the results, in a window or headless.
 #include <SDL.h>
 
 #include <iostream>

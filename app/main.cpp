@@ -5,6 +5,7 @@
 
 #include "app/AppModule.h"
 #include "app/Command.h"
+#include "game/runner/PlayOptions.h"
 
 namespace app {
 namespace {
@@ -14,7 +15,8 @@ std::vector<Command>& Commands() {
 }
 
 int PrintUsage(std::FILE* out) {
-  std::fprintf(out, "usage: vantu <command> [arguments]\ncommands:\n");
+  std::fprintf(out, "usage: vantu %.*s\n       vantu <command> [arguments]\ncommands:\n",
+               static_cast<int>(game::kGameUsage.size()), game::kGameUsage.data());
   for (const Command& c : Commands())
     std::fprintf(out, "  vantu %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.usage.size()), c.usage.data());
@@ -29,13 +31,9 @@ void RegisterCommand(Command command) { Commands().push_back(command); }
 int main(int argc, char** argv) {
   app::RegisterCommands();
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    // With no command the game starts: the window when it exists, else the help.
-    for (const app::Command& c : app::Commands())
-      if (c.name == "play") return c.run({});
-    return app::PrintUsage(stderr);
-  }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return app::PrintUsage(stdout);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) return app::PrintUsage(stdout);
+  // No command, or options only: the whole game.
+  if (args.empty() || args[0].starts_with("--")) return app::RunGame(args);
   for (const app::Command& c : app::Commands())
     if (c.name == args[0]) return c.run(std::span<const std::string_view>(args).subspan(1));
   std::fprintf(stderr, "vantu: unknown command '%.*s'\n", static_cast<int>(args[0].size()), args[0].data());

@@ -18,12 +18,12 @@ struct InputAction {
   enum class Verb { Move, Tap, Key, Wait };
   enum class Side { Left, Right };
 
-  double songMs = 0;       ///< the song time it waits for, or with `afterPrevious` the frame ms after the previous action
-  bool afterPrevious = false;  ///< a "+MS" line
+  double songMs = 0;       ///< the song time it waits for; with `afterPrevious` the frame ms after the previous action
   Verb verb = Verb::Move;
   Side side = Side::Left;  ///< Move: which sight
   float x = 0;             ///< Move: target in canvas units
   std::string text;        ///< Tap: the object's path; Key: the key's name; Wait: the panel's asset name
+  bool afterPrevious = false;   ///< a "+MS" line
   UIType panel = UIType::MAIN;  ///< Wait: the panel
 };
 
@@ -56,6 +56,8 @@ class InputScript {
   void Append(InputAction action) { actions_.push_back(std::move(action)); }
   const std::vector<InputAction>& actions() const { return actions_; }
   bool finished() const { return next_ >= actions_.size(); }
+  /// The action that fires next; null when the script is finished.
+  const InputAction* next() const { return finished() ? nullptr : &actions_[next_]; }
 
  private:
   std::vector<InputAction> actions_;

@@ -48,6 +48,7 @@
 #include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/SongBundleDownload.h"
+#include "game/runner/UiTap.h"
 
 namespace game {
 namespace {
@@ -409,19 +410,7 @@ void PlayRunner::MoveSight(InputAction::Side side, float x) {
   engine::Input::InjectPointerUp(finger, release);
 }
 
-bool PlayRunner::Tap(const std::string& path) {
-  // The play screen's canvas, the panels' canvas (panels stand there by asset name), the scene root.
-  engine::GameObject* object = engine::GameObject::Find("Canvas/" + path);
-  if (!object) object = engine::GameObject::Find("UICanvas/" + path);
-  if (!object) object = engine::GameObject::Find(path);
-  if (!object) return false;
-  auto* rect = object->GetComponent<engine::RectTransform>();
-  if (!rect) return false;
-  const engine::Vec2 at = rect->screenCenter();
-  engine::Input::InjectPointerDown(engine::Input::kMousePointerId, at);
-  engine::Input::InjectPointerUp(engine::Input::kMousePointerId, at);
-  return true;
-}
+bool PlayRunner::Tap(const std::string& path) { return TapUiObject(path); }
 
 void PlayRunner::TapScreen() {
   const engine::Vec2 middle{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
