@@ -37,6 +37,7 @@
 #include "game/services/AudioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/SceneIndex.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
@@ -46,6 +47,7 @@
 #include "game/play/TouchControl_1.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/RunDirector.h"
+#include "game/runner/GameScenes.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/SongBundleDownload.h"
 #include "game/runner/UiTap.h"
@@ -53,9 +55,6 @@
 namespace game {
 namespace {
 
-constexpr int kGameScene = 2;
-constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
-constexpr const char* kBundleCache = "abBundle2";  // the bundle cache folder in the data directory
 
 engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
   engine::HeadlessDriver::Options driver;
@@ -117,16 +116,14 @@ int PlayRunner::StartUp() {
   std::sort(options_.screenshots.begin(), options_.screenshots.end(),
             [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.songSeconds < b.songSeconds; });
 
-  // Start-up as the game does it: data paths, settings, the saved state.
+  // Start-up as the game does it: the data directory, the settings and the preferences store, then
+  // the start-up scene, whose controller reads the saved state, learns the content base and
+  // refreshes the song list (frames run for them).
   if (!engine::DataPaths::Init(options_.dataDir)) return kWrongArguments;
-  DataManager::abBundlePath = (engine::DataPaths::DataDir() / kBundleCache).string();
   engine::Settings::Load(engine::DataPaths::SettingsFile());
   for (const std::string& assignment : options_.settings)
     if (!engine::Settings::Apply(assignment)) return kWrongArguments;
   if (!engine::Preferences::Open(engine::DataPaths::PreferencesFile())) return kUnreadableContent;
-  DataManager::LoadGameDataFromJson();
-  // The runner plays any song from a fresh data directory: the terms count as accepted.
-  SaveData::Instance().isAcceptProctol = true;
 
   // The clock, the screen and the output.
   if (options_.headless) {
@@ -149,17 +146,23 @@ int PlayRunner::StartUp() {
     engine::AudioSystem::OpenSdlDevice();
   }
 
-  // The start-up controller learns the content base and refreshes the song list, which is then read.
-  engine::GameObject* startUp = engine::GameObject::Create("LoadScene");
-  LoadScene* load = startUp->AddComponent<LoadScene>();
-  load->getDownloadUrl();
-  load->DownLoadSonglistOnline();
-  if (!StepStartUp([load] { return LoadScene::IsLoadSonglistOnline && load->contentBaseSettled(); }))
+  if (!RegisterGameScenes(GameSceneOptions{.startAtMenu = false})) return kUnreadableContent;
+  engine::SceneManager::LoadScene(kStartUpScene);
+  engine::SceneManager::ProcessPendingLoad();
+  // The sequence starts at once rather than at the controller's first frame, so an offline start
+  // takes no frames at all and the run's fixed steps keep their phase to its frames.
+  if (LoadScene* load = LoadScene::Instance()) load->StartUp();
+  if (!StepStartUp([] {
+        const LoadScene* load = LoadScene::Instance();
+        return load && load->startedUp() && LoadScene::IsLoadSonglistOnline && load->contentBaseSettled();
+      }))
     return kWrongArguments;
   if (const auto& error = LoadScene::songListError()) {
     Error("vantu play: the song list cannot be read: " + error->Message());
     return kUnreadableContent;
   }
+  // The runner plays any song from a fresh data directory: the terms count as accepted (not saved).
+  SaveData::Instance().isAcceptProctol = true;
 
   int id = 0;
   const std::string& text = options_.songId;
@@ -180,7 +183,6 @@ int PlayRunner::StartUp() {
     if (const int status = DownloadBundles(); status != kPlayed) return status;
   }
   // The run's clock starts with its scene, however long start-up took.
-  engine::Object::DestroyImmediate(startUp);
   engine::Time::Reset();
   if (options_.headless) driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
   // The chart is read now, so that an unreadable one stops the run before it starts; the run's
@@ -194,11 +196,6 @@ int PlayRunner::StartUp() {
 
   // Trace from the first post on.
   if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
-
-  // The singletons that outlive scenes (each keeps itself across scene loads).
-  engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
-  engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-  engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
 
   if (options_.autoplay) {
     const auto chart = DataManager::SongMainDic.find(song_->SongJsonName);
@@ -254,30 +251,11 @@ int PlayRunner::DownloadBundles() {
 }
 
 bool PlayRunner::BuildScene() {
-  std::shared_ptr<engine::Prefab> prefab = engine::Prefab::Load(kPlayScreen);
-  if (!prefab) return false;
-  engine::SceneManager::RegisterScene(kGameScene, "Game", [this, prefab](engine::Scene&) {
-    // The prefab's top objects become the scene's roots ("Background", "BGCamera", "Canvas", ...).
-    // They are built under a held holder (the HUD, sights, lanes and zones come from their own
-    // prefabs, included by path) and woken one by one in their order,
-    // so each finds the roots before it by path.
-    engine::GameObject* holder = engine::GameObject::Create("PlayScreenHolder");
-    holder->SetActive(false);
-    engine::GameObject* screen = prefab->Instantiate(holder->transform());
-    if (!screen) {
-      engine::Object::DestroyImmediate(holder);
-      return;
-    }
-    while (screen->transform()->childCount() > 0)
-      screen->transform()->GetChild(0)->SetParent(nullptr, false);
-    engine::Object::Destroy(holder);
-    // The note field shows the tutorial's tip after a rewind.
-    if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"); canvas && BigBox::Instance)
-      if (engine::Transform* tip = canvas->transform()->Find("Tip")) BigBox::Instance->xinshoutip = tip->gameObject();
-    director_ = engine::GameObject::Create("Runner")->AddComponent<RunDirector>(this);
-  });
+  // The game scene as the loading panel loads it; the runner's object starts the run in it.
   engine::SceneManager::LoadScene(kGameScene);
   engine::SceneManager::ProcessPendingLoad();
+  if (!engine::GameObject::Find("Canvas/GameDataUI")) return false;
+  director_ = engine::GameObject::Create("Runner")->AddComponent<RunDirector>(this);
   return director_ != nullptr;
 }
 

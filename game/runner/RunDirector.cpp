@@ -7,13 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/content/DataManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayController.h"
+#include "game/flow/PlayShortcuts.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
@@ -85,13 +85,9 @@ void RunDirector::OnDestroy() {
 }
 
 void RunDirector::Start() {
-  // The tutorial's skip control ends the run at once, as the display ends any run.
-  if (GameDataUI* display = Display())
-    if (engine::GameObject* skip = display->skipobj.Get())
-      if (auto* button = skip->GetComponent<engine::Button>())
-        button->onClick.AddListener([] {
-          if (GameDataUI* shown = current ? current->Display() : nullptr) shown->OverGameBtn();
-        });
+  // The stand-in pause panel takes the game's keys itself, so the game scene's own shortcuts stay off.
+  if (engine::GameObject* keys = engine::GameObject::Find("PlayShortcuts"))
+    if (auto* shortcuts = keys->GetComponent<PlayShortcuts>()) shortcuts->SetEnabled(false);
   StartRoutine(StartRun());
 }
 
