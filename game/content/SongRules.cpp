@@ -101,6 +101,10 @@ constexpr SongRule kRules[] = {
     {kAnyId, kAnyId, "", "glyph", GlyphChart},
     {kAnyId, kAnyId, "", "blocks", PerspectiveCamera | SkinnedBackdropFar},
     {kAnyId, kAnyId, "", "rainbow", PerspectiveCamera},
+    {1002, 1002, "", "", FirstAfterTutorial},
+    {kAnyId, kAnyId, "", "rainbow", SeriesDefeatClip},
+    {kAnyId, kAnyId, "scene44", "", StageDefeatClip},
+    {kAnyId, kAnyId, "scene45", "", StageDefeatClip},
 };
 
 bool IdMatches(const SongRule& rule, int id) {

@@ -87,6 +87,10 @@ enum class SongTrait : std::uint8_t {
   IdleLoopsOnBars,     ///< the characters' idle loops are held to the song's bars
   OpponentIdleUnaligned,  ///< the opponent's idle loop runs free (the player's stays on the bars)
   ShortControllerSuffix,  ///< stage controller names end in "_sprite", not "_assets_sprite"
+  // Menus
+  FirstAfterTutorial,  ///< the song the result panel's next button leads to from the tutorial
+  SeriesDefeatClip,    ///< a defeat plays the series' clip for 3 s before the revive offer
+  StageDefeatClip,     ///< a defeat plays the stage's clip for 2 s before the revive offer
   Count  ///< the number of traits (not a trait)
 };
 

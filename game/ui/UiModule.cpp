@@ -4,10 +4,14 @@
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/PanelRequests.h"
+#include "game/flow/FlowModule.h"
 #include "game/services/ServicesModule.h"
+#include "game/ui/GameOverPanelUI.h"
+#include "game/ui/ShowPanel.h"
 #include "game/ui/TipPanel.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIManager.h"
@@ -22,20 +26,24 @@ constexpr Factory kFactories[] = {
     {"UIBase", &UIBase::FromPrefab},
     {"TipPanel", &TipPanel::FromPrefab},
     {"UIManager", &engine::PlainFactory<UIManager>},
+    {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
+    {"ShowPanel", &engine::PlainFactory<ShowPanel>},
 };
 
-bool ShowPanel(UIType type, bool animation) {
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState};
+
+bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();
   return manager && manager->ShowPanel(type, animation) != nullptr;
 }
-void HidePanel(UIType type, bool animation) {
+void HidePanelHook(UIType type, bool animation) {
   if (UIManager* manager = UIManager::Instance()) manager->HidePanel(type, animation);
 }
-bool IsActive(UIType type) {
+bool IsActiveHook(UIType type) {
   UIManager* manager = UIManager::Instance();
   return manager && manager->IsActive(type);
 }
-void ShowTip(std::string_view text, float seconds, bool isWait) {
+void ShowTipHook(std::string_view text, float seconds, bool isWait) {
   if (UIManager* manager = UIManager::Instance()) manager->ShowTip(text, seconds, isWait);
 }
 }  // namespace
@@ -47,8 +55,10 @@ void RegisterUiModule() {
   engine::RegisterTweenModule();
   engine::RegisterUiModule();
   RegisterServicesModule();
+  RegisterFlowModule();
+  for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const Factory& f : kFactories) engine::ComponentRegistry::Register(f.type, f.factory);
-  PanelRequests::Install({&ShowPanel, &HidePanel, &IsActive, &ShowTip});
+  PanelRequests::Install({&ShowPanelHook, &HidePanelHook, &IsActiveHook, &ShowTipHook});
 }
 
 }  // namespace game
