@@ -310,7 +310,6 @@ void GameOverPanelUI::ShowText(const GameDataUI& overdata) {
       },
       kHomeButtonDelaySeconds));
   Save();
-  resultSaved_ = true;
 }
 
 void GameOverPanelUI::ResetTexts() {
@@ -347,10 +346,12 @@ void GameOverPanelUI::ShowStarsLater() {
         engine::Animator* animator = starAnimator.Get();
         if (stars == 0) {
           if (animator) animator->Play("ef_closestar1 0", 0, 0);
-          return;
+        } else {
+          Stars(stars);
+          if (animator) animator->Play("ef_closestar" + std::to_string(stars), 0, 0);
         }
-        Stars(stars);
-        if (animator) animator->Play("ef_closestar" + std::to_string(stars), 0, 0);
+        // The showing's saves are all done once the stars are kept.
+        resultSaved_ = true;
       },
       kStarsDelaySeconds));
 }

@@ -88,7 +88,8 @@ class GameOverPanelUI : public UIBase {
   bool isHideInter = false;       ///< HideGameOverInter came while the panel is shown
   bool isGetCoinSuccess = false;  ///< the multiplier was claimed
 
-  /// True once this showing's results are saved; false from each new showing.
+  /// True once this showing's results are saved, the best stars included (they are kept a moment
+  /// after the rest); false from each new showing.
   static bool resultSaved() { return resultSaved_; }
 
   /// Fills the panel from a results record and starts its animations.

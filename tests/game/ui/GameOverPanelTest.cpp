@@ -238,6 +238,10 @@ class ResultPanel : public testing::Test {
     button->onClick.Invoke();
   }
   static bool Interactable(const engine::Weak<engine::Button>& button) { return button && button->interactable; }
+  bool VideoShown() const {
+    const engine::GameObject* video = display->VideoPlayer.Get();
+    return video && video->activeSelf();
+  }
   static float PointerX(const GameOverPanelUI& panel) { return panel.rect ? panel.rect->anchoredPosition().x : -1000; }
 
   TempDir root_;
@@ -251,7 +255,7 @@ TEST_F(ResultPanel, AWonRunCountsUpCreditsThirtyAndStartsThePointer) {
   GameOverPanelUI* panel = Finish(2, 30, true);
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(Shown(UIType::GAMEOVER));
-  EXPECT_TRUE(GameOverPanelUI::resultSaved());
+  EXPECT_FALSE(GameOverPanelUI::resultSaved()) << "the stars are not kept yet";
   EXPECT_EQ(SaveData::Instance().coin, 30);
   EXPECT_EQ(GameManager::Instance().CurCoin, 30);
   EXPECT_EQ(TextAt(*panel, GameOverPanelUI::kSongTextPath), "song1012");
@@ -259,6 +263,8 @@ TEST_F(ResultPanel, AWonRunCountsUpCreditsThirtyAndStartsThePointer) {
   EXPECT_FALSE(ActiveAt(*panel, GameOverPanelUI::kHomeButtonPath));
 
   driver.RunFor(0.5);
+  EXPECT_TRUE(GameOverPanelUI::resultSaved());
+  EXPECT_EQ(SaveData::Instance().songInfo["1012"].star_normal, 2);
   const std::string score = TextAt(*panel, GameOverPanelUI::kScoreTextPath);
   EXPECT_NE(score, "4200") << "the count-up takes a second";
   EXPECT_GT(std::stoi(score), 0);
@@ -436,13 +442,13 @@ TEST_F(ResultPanel, ADefeatWithAClipWaitsItOutWithoutAnInterstitial) {
   Play(Song(1100, true, "scene20", "rainbow"));
   EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::Revive, nullptr);
   EXPECT_TRUE(GameManager::Instance().LoginVideo);
-  EXPECT_TRUE(display->VideoPlayer && display->VideoPlayer->activeSelf());
+  EXPECT_TRUE(VideoShown());
   driver.RunFor(2.9);
   EXPECT_FALSE(Shown(UIType::REVIVE));
   driver.RunFor(0.2);
   EXPECT_TRUE(Shown(UIType::REVIVE));
   EXPECT_FALSE(GameManager::Instance().LoginVideo);
-  EXPECT_FALSE(display->VideoPlayer->activeSelf());
+  EXPECT_FALSE(VideoShown());
 
   manager->HidePanel(UIType::REVIVE, false);
   Play(Song(1012));
