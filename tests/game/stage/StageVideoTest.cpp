@@ -21,7 +21,7 @@ namespace {
 using engine::GameObject;
 
 constexpr const char* kStoryData =
-    R"({"type": "StoryData", "videoClips": [], "MidvideoClips": ["Video/defeat_1", "Video/defeat_3"]})";
+    R"({"type": "StoryData", "videoClips": [], "MidvideoClips": ["Video/defeat_0", "Video/defeat_2"]})";
 constexpr const char* kVideoMask = R"({"name": "VideoMask", "active": false, "components": [
     {"type": "SpriteRenderer", "color": [0, 0, 0, 1]}, {"type": "VideoPlayer"}]})";
 constexpr const char* kQuad = R"({"name": "Quad", "active": false, "components": [
