@@ -11,6 +11,9 @@
 #include "game/flow/FlowModule.h"
 #include "game/services/ServicesModule.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/PausePanel.h"
+#include "game/ui/RevivePanel.h"
+#include "game/ui/RewardPanel.h"
 #include "game/ui/ShowPanel.h"
 #include "game/ui/TipPanel.h"
 #include "game/ui/UIBase.h"
@@ -25,12 +28,16 @@ struct Factory {
 constexpr Factory kFactories[] = {
     {"UIBase", &UIBase::FromPrefab},
     {"TipPanel", &TipPanel::FromPrefab},
+    {"RevivePanel", &RevivePanel::FromPrefab},
+    {"PausePanel", &PausePanel::FromPrefab},
+    {"RewardPanel", &RewardPanel::FromPrefab},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},
 };
 
-constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState};
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
+                                                            &RevivePanel::ResetClassState};
 
 bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();
