@@ -53,6 +53,8 @@ UIBase* UIManager::ShowPanel(UIType type, bool aimation, const std::function<voi
       if (object) engine::Object::Destroy(object);
       return nullptr;
     }
+    // Found by its asset name under the canvas ("UICanvas/MainPanel/...").
+    object->SetName(std::string(UIName(type)));
     panel->PanelType = type;
     panelDict[type] = panel;
   }
