@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/DataPaths.h"
+#include "game/core/AnalyticsRequests.h"
 #include "game/services/OurGameAnalysis.h"
 #include "tests/support/TempDir.h"
 
@@ -60,6 +61,19 @@ TEST(OurGameAnalysis, EventsAreAppendedAsJsonLines) {
     EXPECT_EQ(event["name"], expected[i].name);
     EXPECT_EQ(event["params"], expected[i].params);
   }
+}
+
+// The layers below the services reach the same file through the hook the services' module installs.
+TEST(OurGameAnalysis, EventsOfTheLowerLayersArriveThroughTheirHook) {
+  TempDir dir;
+  ASSERT_TRUE(engine::DataPaths::Init(dir.path().string()));
+  AnalyticsRequests::Event("songlist", "downloadFail");
+  AnalyticsRequests::Event("song_Daybreak", "AssestBundle", "downloadSuccess");
+  const std::vector<std::string> lines = Lines(OurGameAnalysis::EventsFile());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(json::parse(lines[0])["params"], json({{"downloadFail", "default"}}));
+  EXPECT_EQ(json::parse(lines[1])["name"], "song_Daybreak");
+  EXPECT_EQ(json::parse(lines[1])["params"], json({{"AssestBundle", "downloadSuccess"}}));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ TEST_F(TipPanelTest, ANewMessageWhileShownStartsItsTimeAgain) {
   auto* tip = dynamic_cast<TipPanel*>(manager->PanelDict().at(UIType::TIP).Get());
   ASSERT_NE(tip, nullptr);
   EXPECT_FALSE(tip->isHide);
+  const engine::Text* text = tip->tipText.Get();
+  EXPECT_EQ(text ? text->text() : "", "second");
   StepSeconds(0.6);
   EXPECT_TRUE(tip->isHide);
   StepSeconds(0.5);  // its hide animation
