@@ -12,6 +12,7 @@
 #include "game/services/ServicesModule.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/PausePanel.h"
+#include "game/ui/RatePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/RewardPanel.h"
 #include "game/ui/ShowPanel.h"
@@ -31,6 +32,7 @@ constexpr Factory kFactories[] = {
     {"RevivePanel", &RevivePanel::FromPrefab},
     {"PausePanel", &PausePanel::FromPrefab},
     {"RewardPanel", &RewardPanel::FromPrefab},
+    {"RatePanel", &RatePanel::FromPrefab},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},
@@ -53,6 +55,9 @@ bool IsActiveHook(UIType type) {
 void ShowTipHook(std::string_view text, float seconds, bool isWait) {
   if (UIManager* manager = UIManager::Instance()) manager->ShowTip(text, seconds, isWait);
 }
+void SetRateExitForm(UIBase* panel) {
+  if (auto* rate = dynamic_cast<RatePanel*>(panel)) rate->SetIsExit(true);
+}
 }  // namespace
 
 void RegisterUiModule() {
@@ -66,6 +71,7 @@ void RegisterUiModule() {
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const Factory& f : kFactories) engine::ComponentRegistry::Register(f.type, f.factory);
   PanelRequests::Install({&ShowPanelHook, &HidePanelHook, &IsActiveHook, &ShowTipHook});
+  UIManager::SetRateExitForm = &SetRateExitForm;
 }
 
 }  // namespace game

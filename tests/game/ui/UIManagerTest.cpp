@@ -275,6 +275,11 @@ TEST_F(Panels, AShowingTwicePushesTwiceAndAHiddenTopBlocksTheBackKey) {
 TEST_F(Panels, TheBackKeyOnTheBareMainMenuOpensTheRatePanelInItsExitForm) {
   static UIBase* exitForm = nullptr;
   exitForm = nullptr;
+  // The rate panel's own hook is put back at the end, for the tests of the real panel.
+  struct Restore {
+    decltype(UIManager::SetRateExitForm) installed = UIManager::SetRateExitForm;
+    ~Restore() { UIManager::SetRateExitForm = installed; }
+  } restore;
   UIManager::SetRateExitForm = [](UIBase* rate) { exitForm = rate; };
   Show(UIType::MAIN);
   manager->ShowTip("hello", 1.5f, false);  // another panel on screen: nothing
@@ -285,7 +290,6 @@ TEST_F(Panels, TheBackKeyOnTheBareMainMenuOpensTheRatePanelInItsExitForm) {
   BackKey();
   EXPECT_TRUE(manager->IsActive(UIType::RATE));
   EXPECT_EQ(exitForm, manager->PanelDict().at(UIType::RATE).Get());
-  UIManager::SetRateExitForm = nullptr;
 }
 
 TEST_F(Panels, TheTipShowsItsTextForItsTimeAndThenHides) {

@@ -1,0 +1,31 @@
+#pragma once
+// What panels look up under their root in Awake: objects, components and buttons by child path.
+// A missing part is a warning naming the panel and the path, and comes back null.
+#include <functional>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+
+namespace game {
+
+/// The object at `path` under `root`, or null (warning).
+engine::GameObject* FindPart(engine::Transform* root, std::string_view path);
+
+/// The component T of the object at `path` under `root`, or null (warning).
+template <class T>
+T* FindPart(engine::Transform* root, std::string_view path) {
+  engine::GameObject* object = FindPart(root, path);
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
+/// Calls `click` when the button at `path` is clicked; false (warning) when there is no button.
+bool OnClick(engine::Transform* root, std::string_view path, std::function<void()> click);
+
+/// Activates or deactivates an object that may be missing.
+inline void SetShown(engine::GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+}  // namespace game
