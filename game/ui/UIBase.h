@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Weak.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/UIType.h"
@@ -50,6 +51,13 @@ class UIBase : public engine::Component {
 
   /// Factory of a plain panel: reads the fields below (ReadFields).
   static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
+  /// Factory of a panel class that has no prefab fields of its own.
+  template <class Panel>
+  static engine::Component* PanelFromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
+    auto* panel = object.AddComponent<Panel>();
+    if (panel) ReadFields(*panel, fields);
+    return panel;
+  }
 
  protected:
   /// Reads "bgform" (a child path), "canvasGroup" (a child path; the panel's own group when not

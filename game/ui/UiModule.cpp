@@ -12,6 +12,7 @@
 #include "game/services/ServicesModule.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/PausePanel.h"
+#include "game/ui/ProtocolPanel.h"
 #include "game/ui/RatePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/RewardPanel.h"
@@ -33,6 +34,7 @@ constexpr Factory kFactories[] = {
     {"PausePanel", &PausePanel::FromPrefab},
     {"RewardPanel", &RewardPanel::FromPrefab},
     {"RatePanel", &RatePanel::FromPrefab},
+    {"ProtocolPanel", &UIBase::PanelFromPrefab<ProtocolPanel>},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},

@@ -67,6 +67,17 @@ class PanelTest : public testing::Test {
     if (openedWrite_ >= 0) close(openedWrite_);
   }
 
+  /// Puts the prefab `json` in place of a panel's, for this test only (a panel not under test, or
+  /// not built yet).
+  void StandIn(UIType type, const std::string& json) {
+    namespace fs = std::filesystem;
+    const fs::path folder = engine::Resources::Root() / "UIPanel" / std::string(UIName(type));
+    std::error_code error;
+    fs::remove_all(folder, error);  // a link into the tree goes, never what it points at
+    fs::create_directories(folder / kPanelTemplateFolder);
+    std::ofstream(folder / kPanelTemplateFolder / (std::string(UIName(type)) + ".json")) << json;
+  }
+
   /// Applies one "key=value" setting.
   static void Set(const std::string& assignment) { EXPECT_TRUE(engine::Settings::Apply(assignment)) << assignment; }
 
