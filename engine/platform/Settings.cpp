@@ -30,6 +30,8 @@ json Defaults() {
       {"promotion_server", kLocalServer},
       {"privacy_url", std::string(kLocalServer) + "/privacy.html"},
       {"offline", false},
+      // The frame-rate overlay of development, above every panel.
+      {"show_fps", false},
       // Ad identifiers: empty until an installation configures its own.
       {"ad_app_id", ""},
       {"ad_banner_id", ""},

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -19,6 +21,11 @@ bool OnClick(engine::Transform* root, std::string_view path, std::function<void(
   if (!button) return false;
   button->onClick.AddListener(std::move(click));
   return true;
+}
+
+void ClosePanel(UIType type) {
+  if (AudioManager* audio = AudioManager::Instance) audio->PlaySound("menuCancel");
+  if (UIManager* manager = UIManager::Instance()) manager->HidePanel(type, true);
 }
 
 }  // namespace game

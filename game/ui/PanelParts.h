@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "game/core/UIType.h"
 
 namespace game {
 
@@ -22,6 +23,12 @@ T* FindPart(engine::Transform* root, std::string_view path) {
 
 /// Calls `click` when the button at `path` is clicked; false (warning) when there is no button.
 bool OnClick(engine::Transform* root, std::string_view path, std::function<void()> click);
+
+/// Where a dialog's close button stands.
+inline constexpr std::string_view kCloseButtonPath = "bg/closeBtn";
+
+/// Plays "menuCancel" and hides the panel, animated.
+void ClosePanel(UIType type);
 
 /// Activates or deactivates an object that may be missing.
 inline void SetShown(engine::GameObject* object, bool shown) {

@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Settings.h"
+#include "game/ui/ShowFPS.h"
 #include "game/ui/TipPanel.h"
 
 namespace game {
@@ -27,7 +29,9 @@ UIManager* UIManager::Create() {
   engine::GameObject* object = engine::GameObject::Create(std::string(kCanvasName));
   engine::Object::DontDestroyOnLoad(object);
   object->AddComponent<engine::Canvas>();
-  return object->AddComponent<UIManager>();
+  UIManager* manager = object->AddComponent<UIManager>();
+  if (engine::Settings::GetBool("show_fps")) ShowFPS::Create();
+  return manager;
 }
 
 void UIManager::Awake() {

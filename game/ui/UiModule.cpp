@@ -10,13 +10,21 @@
 #include "game/core/PanelRequests.h"
 #include "game/flow/FlowModule.h"
 #include "game/services/ServicesModule.h"
+#include "game/ui/CalibratePanel.h"
+#include "game/ui/CheckNetPanel.h"
+#include "game/ui/CoinShopPanel.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/HpShopPanel.h"
+#include "game/ui/MoreGamePanel.h"
+#include "game/ui/OffNetPanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/ProtocolPanel.h"
 #include "game/ui/RatePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/RewardPanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/ShowPanel.h"
+#include "game/ui/SkinPanel.h"
 #include "game/ui/TipPanel.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIManager.h"
@@ -35,6 +43,14 @@ constexpr Factory kFactories[] = {
     {"RewardPanel", &RewardPanel::FromPrefab},
     {"RatePanel", &RatePanel::FromPrefab},
     {"ProtocolPanel", &UIBase::PanelFromPrefab<ProtocolPanel>},
+    {"CalibratePanel", &UIBase::PanelFromPrefab<CalibratePanel>},
+    {"CheckNetPanel", &UIBase::PanelFromPrefab<CheckNetPanel>},
+    {"CoinShopPanel", &UIBase::PanelFromPrefab<CoinShopPanel>},
+    {"HpShopPanel", &UIBase::PanelFromPrefab<HpShopPanel>},
+    {"MoreGamePanel", &UIBase::PanelFromPrefab<MoreGamePanel>},
+    {"OffNetPanel", &UIBase::PanelFromPrefab<OffNetPanel>},
+    {"SettingPanel", &UIBase::PanelFromPrefab<SettingPanel>},
+    {"SkinPanel", &UIBase::PanelFromPrefab<SkinPanel>},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},

@@ -1,0 +1,17 @@
+#pragma once
+// The coin shop: coins for rewarded ads and purchases.
+// For now the frame, its title and its close button (the back key closes it too).
+#include "game/ui/UIBase.h"
+
+namespace game {
+
+class CoinShopPanel : public UIBase {
+ public:
+  /// Plays "menuCancel" and hides the panel, animated.
+  void CloseClick();
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace game
