@@ -19,22 +19,24 @@ ShowFPS* ShowFPS::Create() {
     if (auto* overlay = existing->GetComponent<ShowFPS>()) return overlay;
   engine::GameObject* root = engine::GameObject::Create(kObjectName);
   engine::Object::DontDestroyOnLoad(root);
-  root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
+  if (auto* canvas = root->AddComponent<engine::Canvas>()) canvas->sortingOrder = kSortingOrder;
   engine::GameObject* textObject = engine::GameObject::Create("Text");
   textObject->transform()->SetParent(root->transform(), false);
-  auto* rect = textObject->AddComponent<engine::RectTransform>();
-  rect->SetAnchors({0, 1}, {0, 1});
-  rect->SetPivot({0, 1});
-  rect->SetAnchoredPosition({50, -20});
-  rect->SetSizeDelta({300, 300});
+  if (auto* rect = textObject->AddComponent<engine::RectTransform>()) {
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetAnchoredPosition({50, -20});
+    rect->SetSizeDelta({300, 300});
+  }
+  auto* overlay = root->AddComponent<ShowFPS>();
   auto* text = textObject->AddComponent<engine::Text>();
+  if (!overlay || !text) return overlay;
   text->fontSize = 40;
   text->color = {1, 0.5f, 0, 1};
   text->alignment = engine::TextAlign::Left;
   text->verticalAlignment = engine::TextAnchor::Top;
   text->raycastTarget = false;
   text->SetText("FPS: 0");
-  auto* overlay = root->AddComponent<ShowFPS>();
   overlay->label = text;
   return overlay;
 }
