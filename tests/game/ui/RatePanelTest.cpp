@@ -75,6 +75,22 @@ TEST_F(RatePanelTest, TheBackKeyClosesBothFormsAndThePromptRemembersWhen) {
   }
 }
 
+TEST_F(RatePanelTest, ThePostponeChoiceAppearsAfterThreeSecondsAndRemembersWhen) {
+  RatePanel* rate = ShowRate(false);  // 0.4 s
+  ASSERT_NE(rate, nullptr);
+  StepSeconds(2.4);
+  EXPECT_FALSE(Active(rate->notText));
+  StepSeconds(0.3);
+  ASSERT_TRUE(Active(rate->notText));
+  SaveData::Instance().rateDate = DateTime::Min();
+  ASSERT_TRUE(Tap("RatePanel/bg/notText"));
+  StepSeconds(0.4);
+  EXPECT_FALSE(Shown(UIType::RATE));
+  const SaveData saved = Reloaded();
+  EXPECT_NE(saved.rateDate, DateTime::Min());
+  EXPECT_FALSE(saved.isRate);
+}
+
 TEST_F(RatePanelTest, TheExitDialogOffersRatingUntilRatedAndAlwaysItsQuitButton) {
   for (const bool rated : {false, true}) {
     SCOPED_TRACE(rated ? "rated" : "not rated");
