@@ -1,8 +1,8 @@
 #pragma once
 // Panels as the game shows them, headless: the built resources with this tree's panel prefabs over
-// them, a fresh data directory with its preferences store and the saved state read from it, the
-// panel manager, and a stand-in URL opener that records the addresses it is given. Frames run on
-// the virtual clock.
+// them, a fresh data directory (the game's data paths under it) with its preferences store and the
+// saved state read from it, the panel manager, and a stand-in URL opener that records the
+// addresses it is given. Frames run on the virtual clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -46,6 +46,7 @@ class PanelTest : public testing::Test {
 
     const fs::path data = dir_.path() / "data";
     EXPECT_TRUE(engine::DataPaths::Init(data.string()));
+    DataManager::init();  // the save, bundle cache and promotion paths under it, as at start-up
     engine::Settings::Reset();
     opened_ = data / "opened";
     mkfifo(opened_.c_str(), 0600);
