@@ -1,6 +1,7 @@
 #pragma once
-// What panels look up under their root in Awake: objects, components and buttons by child path.
-// A missing part is a warning naming the panel and the path, and comes back null.
+// What panels look up under their root in Awake (objects, components and buttons by child path; a
+// missing part is a warning naming the panel and the path, and comes back null) and how a dialog
+// closes.
 #include <functional>
 #include <string_view>
 

@@ -58,9 +58,15 @@ TEST_F(SmallPanels, TheNetworkPanelsDotsCountDownEveryHalfSecond) {
   EXPECT_TRUE(Shown(UIType::CHECKNET));
 }
 
-TEST_F(SmallPanels, TheFrameRateOverlayShowsTheFramesOfTheLastTwoSeconds) {
-  ShowFPS* overlay = ShowFPS::Create();
-  ASSERT_EQ(ShowFPS::Create(), overlay);
+TEST_F(SmallPanels, TheFrameRateOverlayComesWithItsSettingAndShowsTheFramesOfTheLastTwoSeconds) {
+  EXPECT_EQ(engine::GameObject::Find("ShowFPS"), nullptr);  // off by default
+  Set("show_fps=true");
+  engine::Object::DestroyImmediate(manager->gameObject());
+  manager = UIManager::Create();
+  engine::GameObject* made = engine::GameObject::Find("ShowFPS");
+  ShowFPS* overlay = made ? made->GetComponent<ShowFPS>() : nullptr;
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(ShowFPS::Create(), overlay);
   driver.SetFrameStep(1.0 / 50);
   StepSeconds(2.1);
   const engine::Text* text = overlay->label.Get();
