@@ -18,6 +18,7 @@
 #include "game/play/SightControl.h"
 #include "game/play/TouchControl.h"
 #include "game/play/TouchControl_1.h"
+#include "game/ui/PanelParts.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -53,10 +54,8 @@ engine::Component* PausePanel::FromPrefab(engine::GameObject& object, engine::Pr
 
 void PausePanel::Awake() {
   UIBase::Awake();
-  if (engine::Transform* icon = transform()->Find(kIconPath)) {
-    Icon = icon->gameObject();
-    iconRestY_ = icon->localPosition.y;
-  }
+  Icon = FindPart(transform(), kIconPath);
+  if (Icon) iconRestY_ = Icon->transform()->localPosition.y;
 }
 
 void PausePanel::OnEnable() {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +21,7 @@
 #include "game/flow/SoundManager.h"
 #include "game/services/AdController.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/PanelParts.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -37,21 +36,6 @@ engine::Tween Unscaled(engine::Tween tween) {
 
 void PlayEffect(const char* name) {
   if (AudioManager* audio = AudioManager::Instance) audio->PlaySound(name, true, false);
-}
-
-template <class T>
-T* Part(engine::Transform* root, const char* path) {
-  engine::Transform* found = root->Find(path);
-  if (!found) {
-    engine::Log::Warning(std::string("RevivePanel: no object at \"") + path + "\"");
-    return nullptr;
-  }
-  if constexpr (std::is_same_v<T, engine::GameObject>) return found->gameObject();
-  else return found->gameObject()->GetComponent<T>();
-}
-
-void OnClick(engine::GameObject* object, std::function<void()> action) {
-  if (auto* button = object ? object->GetComponent<engine::Button>() : nullptr) button->onClick.AddListener(std::move(action));
 }
 
 // A granted revive is counted when the display applies it.
@@ -71,20 +55,20 @@ engine::Component* RevivePanel::FromPrefab(engine::GameObject& object, engine::P
 void RevivePanel::Awake() {
   UIBase::Awake();
   engine::Transform* root = transform();
-  Bg = Part<engine::Image>(root, kBgPath);
-  Freerevirebtn = Part<engine::GameObject>(root, kRevivePath);
-  AgainBtn = Part<engine::GameObject>(root, kAgainPath);
+  Bg = FindPart<engine::Image>(root, kBgPath);
+  Freerevirebtn = FindPart(root, kRevivePath);
+  AgainBtn = FindPart(root, kAgainPath);
   adButton = Freerevirebtn ? Freerevirebtn->GetComponent<engine::Button>() : nullptr;
-  ring_ = Part<engine::Image>(root, kRingPath);
-  seconds_ = Part<engine::Text>(root, kSecondsPath);
+  ring_ = FindPart<engine::Image>(root, kRingPath);
+  seconds_ = FindPart<engine::Text>(root, kSecondsPath);
   engine::Weak<RevivePanel> self(this);
-  OnClick(Freerevirebtn.Get(), [self] {
+  OnClick(root, kRevivePath, [self] {
     if (RevivePanel* panel = self.Get()) panel->onReviveBtn();
   });
-  OnClick(AgainBtn.Get(), [self] {
+  OnClick(root, kAgainPath, [self] {
     if (RevivePanel* panel = self.Get()) panel->AgainGameBtn();
   });
-  OnClick(Part<engine::GameObject>(root, kGiveUpPath), [self] {
+  OnClick(root, kGiveUpPath, [self] {
     if (RevivePanel* panel = self.Get()) panel->ClossPevivePanel();
   });
 }

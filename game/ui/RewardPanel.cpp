@@ -4,7 +4,6 @@
 
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "game/content/DataManager.h"
@@ -13,23 +12,10 @@
 #include "game/core/EventManager.h"
 #include "game/services/AdController.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/PanelParts.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
-namespace {
-
-engine::GameObject* Find(engine::Transform* root, const char* path) {
-  if (engine::Transform* found = root->Find(path)) return found->gameObject();
-  engine::Log::Warning(std::string("RewardPanel: no object at \"") + path + "\"");
-  return nullptr;
-}
-
-engine::Text* TextAt(engine::Transform* root, const char* path) {
-  engine::GameObject* object = Find(root, path);
-  return object ? object->GetComponent<engine::Text>() : nullptr;
-}
-
-}  // namespace
 
 engine::Component* RewardPanel::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
   auto* panel = object.AddComponent<RewardPanel>();
@@ -40,26 +26,19 @@ engine::Component* RewardPanel::FromPrefab(engine::GameObject& object, engine::P
 void RewardPanel::Awake() {
   UIBase::Awake();
   engine::Transform* root = transform();
-  claimBtnObj = Find(root, kClaimPath);
-  engine::GameObject* video = Find(root, kVideoPath);
-  adButton = video ? video->GetComponent<engine::Button>() : nullptr;
-  coinTxt = TextAt(root, kCoinTextPath);
-  rewardTxt = TextAt(root, kRewardTextPath);
+  claimBtnObj = FindPart(root, kClaimPath);
+  adButton = FindPart<engine::Button>(root, kVideoPath);
+  coinTxt = FindPart<engine::Text>(root, kCoinTextPath);
+  rewardTxt = FindPart<engine::Text>(root, kRewardTextPath);
   engine::Weak<RewardPanel> self(this);
-  if (auto* claim = claimBtnObj ? claimBtnObj->GetComponent<engine::Button>() : nullptr)
-    claim->onClick.AddListener([self] {
-      if (RewardPanel* panel = self.Get()) panel->onClaim();
-    });
-  if (engine::Button* button = adButton.Get())
-    button->onClick.AddListener([self] {
-      if (RewardPanel* panel = self.Get()) panel->onVideoBtn();
-    });
+  OnClick(root, kClaimPath, [self] {
+    if (RewardPanel* panel = self.Get()) panel->onClaim();
+  });
+  OnClick(root, kVideoPath, [self] {
+    if (RewardPanel* panel = self.Get()) panel->onVideoBtn();
+  });
   // Closing without a reward leaves the day unstamped: the offer comes again.
-  if (engine::GameObject* close = Find(root, kClosePath))
-    if (auto* button = close->GetComponent<engine::Button>())
-      button->onClick.AddListener([] {
-        if (UIManager* manager = UIManager::Instance()) manager->HidePanel(UIType::REWARD, true);
-      });
+  OnClick(root, kCloseButtonPath, [] { ClosePanel(UIType::REWARD); });
 }
 
 void RewardPanel::OnEnable() {

@@ -22,7 +22,6 @@ class RewardPanel : public UIBase {
   static constexpr const char* kVideoPath = "bg/videoBtn";
   static constexpr const char* kCoinTextPath = "bg/coin/txt";
   static constexpr const char* kRewardTextPath = "bg/reward/txt";
-  static constexpr const char* kClosePath = "bg/closeBtn";
 
   engine::Weak<engine::Button> adButton;          ///< the video button
   engine::Weak<engine::Text> coinTxt;             ///< the coin balance
