@@ -3,7 +3,6 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -45,12 +44,6 @@ bool InTutorial() {
 }
 
 }  // namespace
-
-engine::Component* PausePanel::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
-  auto* panel = object.AddComponent<PausePanel>();
-  if (panel) ReadFields(*panel, fields);
-  return panel;
-}
 
 void PausePanel::Awake() {
   UIBase::Awake();

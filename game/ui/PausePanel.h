@@ -22,7 +22,6 @@ class PausePanel : public UIBase {
   /// Shown again while it fades out, the panel stays and waits for a new press.
   void RefreshUI() override;
 
-  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

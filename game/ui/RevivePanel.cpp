@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -45,12 +44,6 @@ void CountRevive() {
 }
 
 }  // namespace
-
-engine::Component* RevivePanel::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
-  auto* panel = object.AddComponent<RevivePanel>();
-  if (panel) ReadFields(*panel, fields);
-  return panel;
-}
 
 void RevivePanel::Awake() {
   UIBase::Awake();

@@ -60,7 +60,6 @@ class RevivePanel : public UIBase {
   /// A rewarded ad asked for by this panel has not answered yet.
   bool adInFlight() const { return adInFlight_; }
 
-  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
   /// Back to the class-wide values of a fresh game (a class-wide reset).
   static void ResetClassState();
 

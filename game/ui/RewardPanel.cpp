@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
@@ -16,12 +15,6 @@
 #include "game/ui/UIManager.h"
 
 namespace game {
-
-engine::Component* RewardPanel::FromPrefab(engine::GameObject& object, engine::PrefabFields& fields) {
-  auto* panel = object.AddComponent<RewardPanel>();
-  if (panel) ReadFields(*panel, fields);
-  return panel;
-}
 
 void RewardPanel::Awake() {
   UIBase::Awake();

@@ -33,7 +33,6 @@ class RewardPanel : public UIBase {
   /// A rewarded ad "UnlockSongVideo"; its success alone gives the 210 coins.
   void onVideoBtn();
 
-  static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
 
  protected:
   void Awake() override;

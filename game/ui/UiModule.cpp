@@ -38,9 +38,9 @@ struct Factory {
 constexpr Factory kFactories[] = {
     {"UIBase", &UIBase::FromPrefab},
     {"TipPanel", &TipPanel::FromPrefab},
-    {"RevivePanel", &RevivePanel::FromPrefab},
-    {"PausePanel", &PausePanel::FromPrefab},
-    {"RewardPanel", &RewardPanel::FromPrefab},
+    {"RevivePanel", &UIBase::PanelFromPrefab<RevivePanel>},
+    {"PausePanel", &UIBase::PanelFromPrefab<PausePanel>},
+    {"RewardPanel", &UIBase::PanelFromPrefab<RewardPanel>},
     {"RatePanel", &RatePanel::FromPrefab},
     {"ProtocolPanel", &UIBase::PanelFromPrefab<ProtocolPanel>},
     {"CalibratePanel", &UIBase::PanelFromPrefab<CalibratePanel>},
