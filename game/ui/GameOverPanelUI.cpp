@@ -27,6 +27,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/OurGameAnalysis.h"
 #include "game/core/PanelRequests.h"
+#include "game/ui/RevivePanel.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -47,6 +48,7 @@ constexpr float kCellSlideDelay = 0.25f;
 constexpr float kCellSlideStagger = 0.05f;
 constexpr float kCellElasticAmplitude = 1;
 constexpr float kCellElasticPeriod = 0.8f;
+constexpr int kRevivesAtResult = 999;
 
 using SceneBus = EventManager<GameSceneEvent>;
 using GameBus = EventManager<GameEvent>;
@@ -265,6 +267,7 @@ void GameOverPanelUI::ShowText(const GameDataUI& overdata) {
   if (!SongData) SongData = game.curSong;
   // 1. Reset.
   if (engine::GameObject* home = homebtn.Get()) home->SetActive(false);
+  RevivePanel::revivenum = kRevivesAtResult;
   if (SoundManager* sound = SoundManager::instance) {
     if (sound->GameAudio) sound->GameAudio->SetClip(nullptr);
     if (sound->BgmAudio) sound->BgmAudio->SetClip(nullptr);

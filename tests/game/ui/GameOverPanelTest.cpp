@@ -30,6 +30,7 @@
 #include "game/play/GameDataUI.h"
 #include "game/services/AdController.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/RevivePanel.h"
 #include "game/ui/ShowPanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/TempDir.h"
@@ -252,8 +253,10 @@ class ResultPanel : public testing::Test {
 };
 
 TEST_F(ResultPanel, AWonRunCountsUpCreditsThirtyAndStartsThePointer) {
+  RevivePanel::revivenum = 0;
   GameOverPanelUI* panel = Finish(2, 30, true);
   ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(RevivePanel::revivenum, 999) << "a result gives the next run its revives back";
   EXPECT_TRUE(Shown(UIType::GAMEOVER));
   EXPECT_FALSE(GameOverPanelUI::resultSaved()) << "the stars are not kept yet";
   EXPECT_EQ(SaveData::Instance().coin, 30);
