@@ -19,7 +19,9 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/content/SongRules.h"
@@ -162,6 +164,7 @@ class ResultPanel : public testing::Test {
     std::filesystem::create_directories((root_.path() / panel).parent_path());
     std::filesystem::copy_file(kAssets / "prefabs" / panel, root_.path() / panel);
     std::filesystem::copy(kAssets / "anim", root_.path() / "Anim");
+    std::filesystem::copy(std::filesystem::path(VANTU_RESOURCE_DIR) / "Video", root_.path() / "Video");
     for (UIType type : {UIType::MAIN, UIType::LOAD, UIType::RATE, UIType::REVIVE, UIType::OffNetPanel,
                         UIType::COINSHOP})
       WriteProbe(type);
@@ -446,6 +449,16 @@ TEST_F(ResultPanel, ADefeatWithAClipWaitsItOutWithoutAnInterstitial) {
   EventManager<GameSceneEvent>::PostNotification(GameSceneEvent::Revive, nullptr);
   EXPECT_TRUE(GameManager::Instance().LoginVideo);
   EXPECT_TRUE(VideoShown());
+  engine::GameObject* video = display->VideoPlayer.Get();
+  ASSERT_NE(video, nullptr);
+  const engine::VideoPlayer* player = video->GetComponent<engine::VideoPlayer>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(display->videoClips[1], nullptr) << "the built-in defeat clips are loaded";
+  EXPECT_EQ(player->clip(), display->videoClips[1]);
+  EXPECT_TRUE(player->isPlaying());
+  const engine::Transform* picture = video->transform()->Find("picture");
+  const engine::Image* image = picture ? picture->gameObject()->GetComponent<engine::Image>() : nullptr;
+  EXPECT_TRUE(image && image->sprite) << "the clip's frame is on the screen";
   driver.RunFor(2.9);
   EXPECT_FALSE(Shown(UIType::REVIVE));
   driver.RunFor(0.2);
