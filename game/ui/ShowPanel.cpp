@@ -17,6 +17,7 @@
 #include "game/play/GameDataUI.h"
 #include "game/services/AdController.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/RatePanel.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -83,7 +84,9 @@ void ShowPanel::ShowGameOverUI(const GameDataUI& overdata) {
     results->ShowText(overdata);
     if (GameOverPanelUI::OffersRating(save, DateTime::Now()))
       if (UIManager* manager = Panels())
-        manager->ShowPanel(UIType::RATE, true);
+        manager->ShowPanel(UIType::RATE, true, [](UIBase* rate) {
+          if (auto* prompt = dynamic_cast<RatePanel*>(rate)) prompt->SetIsExit(false);
+        });
   });
   save.isAcceptProctolForAd = true;
   if (!save.isAcceptProctol) {

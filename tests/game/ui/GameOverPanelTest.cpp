@@ -32,10 +32,11 @@
 #include "game/play/GameDataUI.h"
 #include "game/services/AdController.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/RatePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/ShowPanel.h"
 #include "game/ui/UIManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/game/ui/PanelFixture.h"
 
 namespace game {
 namespace {
@@ -153,25 +154,17 @@ TEST(ResultRules, DefeatClipsFollowTheTableInOrder) {
 
 // --- Whole showings. ---
 
-// The real result panel, small stand-in panels for the ones it opens, a catalogue of seven songs
-// (1002 and 1003 built in, the others downloaded) and the results display object.
-class ResultPanel : public testing::Test {
+// The result panel over the built resources with this tree's prefabs and controllers, stand-ins
+// for the menu, loading and revive panels, a catalogue of seven songs (1002 and 1003 built in, the
+// others downloaded) and the results display object.
+class ResultPanel : public test::PanelTest {
  protected:
   ResultPanel() {
-    static const bool registered = engine::ComponentRegistry::Register("StandInPanel", &UIBase::FromPrefab);
-    (void)registered;
-    const std::filesystem::path panel = "UIPanel/GameOverPanel/prefab/GameOverPanel.json";
-    std::filesystem::create_directories((root_.path() / panel).parent_path());
-    std::filesystem::copy_file(kAssets / "prefabs" / panel, root_.path() / panel);
-    std::filesystem::copy(kAssets / "anim", root_.path() / "Anim");
-    std::filesystem::copy(std::filesystem::path(VANTU_RESOURCE_DIR) / "Video", root_.path() / "Video");
-    for (UIType type : {UIType::MAIN, UIType::LOAD, UIType::RATE, UIType::REVIVE, UIType::OffNetPanel,
-                        UIType::COINSHOP})
-      WriteProbe(type);
-    engine::Resources::SetRoot(root_.path());
-    engine::Preferences::Open(root_.path() / "prefs.db");
+    UseOwnControllers();
+    for (UIType type : {UIType::MAIN, UIType::LOAD, UIType::REVIVE})
+      StandIn(type, R"({"name": ")" + std::string(UIName(type)) +
+                        R"(", "components": [{"type": "RectTransform"}, {"type": "UIBase"}]})");
     UseAds("none");
-    manager = UIManager::Create();
     display = engine::GameObject::Create("ShowPanel")->AddComponent<ShowPanel>();
     display->openLoadOnStart = false;
 
@@ -191,14 +184,26 @@ class ResultPanel : public testing::Test {
     driver.Step();
   }
 
-  void WriteProbe(UIType type) {
-    const std::filesystem::path file = root_.path() / (PanelPath(type) + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << R"({"name": ")" << UIName(type)
-                        << R"(", "components": [{"type": "RectTransform"}, {"type": "StandInPanel"}]})";
+  // The panel's animation controllers of this tree, beside the built ones.
+  static void UseOwnControllers() {
+    namespace fs = std::filesystem;
+    const fs::path anim = engine::Resources::Root() / "Anim";
+    std::error_code error;
+    if (fs::is_symlink(anim, error)) {
+      const fs::path built = fs::read_symlink(anim, error);
+      fs::remove(anim, error);
+      fs::create_directory(anim, error);
+      for (const auto& entry : fs::directory_iterator(built, error))
+        fs::create_symlink(entry.path(), anim / entry.path().filename(), error);
+    }
+    fs::create_directories(anim, error);
+    for (const auto& entry : fs::directory_iterator(kAssets / "anim", error)) {
+      fs::remove(anim / entry.path().filename(), error);
+      fs::copy_file(entry.path(), anim / entry.path().filename(), error);
+    }
   }
   static void UseAds(const std::string& standin) {
-    ASSERT_TRUE(engine::Settings::Apply("ad_standin=" + standin));
+    Set("ad_standin=" + standin);
     AdController::Instance().Init();
   }
   // The song of the run: the menu's current song and the one the loading panel wrote.
@@ -225,7 +230,6 @@ class ResultPanel : public testing::Test {
     const auto found = manager->PanelDict().find(UIType::GAMEOVER);
     return found != manager->PanelDict().end() ? dynamic_cast<GameOverPanelUI*>(found->second.Get()) : nullptr;
   }
-  bool Shown(UIType type) const { return manager->IsActive(type); }
   static std::string TextAt(const UIBase& panel, std::string_view path) {
     engine::Transform* found = panel.transform()->Find(path);
     const engine::Text* text = found ? found->gameObject()->GetComponent<engine::Text>() : nullptr;
@@ -248,9 +252,6 @@ class ResultPanel : public testing::Test {
   }
   static float PointerX(const GameOverPanelUI& panel) { return panel.rect ? panel.rect->anchoredPosition().x : -1000; }
 
-  TempDir root_;
-  engine::HeadlessDriver driver;
-  UIManager* manager = nullptr;
   ShowPanel* display = nullptr;
   SongPtr tutorial;
 };
@@ -375,8 +376,13 @@ TEST_F(ResultPanel, TheRatingPromptWaitsForTheSecondRunAndAnotherDay) {
   EXPECT_TRUE(save.isAcceptProctol);
   EXPECT_TRUE(save.isAcceptProctolForAd);
 
+  save.rateDate = elsewhere;
   Finish(3, 30, true);
-  EXPECT_TRUE(Shown(UIType::RATE));
+  ASSERT_TRUE(Shown(UIType::RATE));
+  const auto* rate = dynamic_cast<const RatePanel*>(manager->PanelDict().at(UIType::RATE).Get());
+  ASSERT_NE(rate, nullptr);
+  EXPECT_FALSE(rate->isExit) << "the prompt form, not the exit dialog";
+  EXPECT_EQ(save.rateDate.day, DateTime::Now().day) << "the prompt remembers its day";
 
   manager->HidePanel(UIType::RATE, false);
   save.rateDate = DateTime::Now();
@@ -427,7 +433,7 @@ TEST_F(ResultPanelFlow, NextFromTheTutorialSwitchesToTheFirstSong) {
 }
 
 TEST_F(ResultPanelFlow, OfflineOnlyBuiltInAndCachedSongsStart) {
-  ASSERT_TRUE(engine::Settings::Apply("offline=true"));
+  Set("offline=true");
   GameOverPanelUI* panel = Finish(3, 30, true);  // 1012 is downloaded and not cached
   ASSERT_NE(panel, nullptr);
   Click(*panel, GameOverPanelUI::kAgainButtonPath);
