@@ -241,6 +241,7 @@ void NoteEntrance::ResetClassState() {
   NoteEntrance::Instance = nullptr;
   NoteEntrance::index = 0;
   NoteEntrance::NoteList.clear();
+  NoteEntrance::ScoreSumPerfect = 0;
 }
 
 // {"type": "NoteEntrance", "NoteBtnPos": [4 scene paths], "Note": [4 prefab paths],

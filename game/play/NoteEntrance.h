@@ -32,6 +32,8 @@ class NoteEntrance : public Singleton<NoteEntrance> {
   static inline int index = 0;
   /// The notes spawned in the current run, in spawn order; emptied at the start and end of a run.
   static std::vector<NoteObj*> NoteList;
+  /// Notes spawned when the run's notes were released, × 300 × 0.3; set by the loading panel.
+  static inline float ScoreSumPerfect = 0;
 
   /// How far ahead of the song clock a note is spawned, ms.
   static constexpr float kLeadMs = 2300;
