@@ -15,6 +15,7 @@
 #include "game/ui/CoinShopPanel.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/HpShopPanel.h"
+#include "game/ui/LoadPanel.h"
 #include "game/ui/MoreGamePanel.h"
 #include "game/ui/OffNetPanel.h"
 #include "game/ui/PausePanel.h"
@@ -51,13 +52,14 @@ constexpr Factory kFactories[] = {
     {"OffNetPanel", &UIBase::PanelFromPrefab<OffNetPanel>},
     {"SettingPanel", &UIBase::PanelFromPrefab<SettingPanel>},
     {"SkinPanel", &UIBase::PanelFromPrefab<SkinPanel>},
+    {"LoadPanel", &LoadPanel::FromPrefab},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},
 };
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
-                                                            &RevivePanel::ResetClassState};
+                                                            &RevivePanel::ResetClassState, &LoadPanel::ResetClassState};
 
 bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();
@@ -90,6 +92,7 @@ void RegisterUiModule() {
   for (const Factory& f : kFactories) engine::ComponentRegistry::Register(f.type, f.factory);
   PanelRequests::Install({&ShowPanelHook, &HidePanelHook, &IsActiveHook, &ShowTipHook});
   UIManager::SetRateExitForm = &SetRateExitForm;
+  LoadPanel::InstallSceneHooks();
 }
 
 }  // namespace game
