@@ -248,7 +248,6 @@ void LoadPanel::LoginGamePanel(std::shared_ptr<engine::SceneLoad> /*operation*/,
   value = 0;
   StartRoutine(BackButtonTimer());
   songData = song;
-  // TODO(results): GameOverPanelUI::SongData = song;
 
   if (SongRules::Of(*song).Has(SongTrait::BuiltInMusic)) {
     StartGameSceneLoad();
@@ -290,6 +289,9 @@ engine::Routine LoadPanel::CheckNetworkThenDownload() {
   bool network = false;
   co_await NetworkTool::CheckNetwork([&network](bool up) { network = up; });
   if (!network) {
+    if (!downloadError_)
+      downloadError_ = DataManager::StageBundleName(*songData) + ", " + DataManager::MusicBundleName(*songData) +
+                       ": no network";
     SetBackButton(true);
     ShowNetworkTip();
     co_return;

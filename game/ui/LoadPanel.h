@@ -69,8 +69,9 @@ class LoadPanel : public UIBase {
 
   /// "Loading..." and `fraction` as a percentage with two decimals.
   static std::string ProgressText(float fraction);
-  /// The first error report of the current song's bundle download ("<bundle>: <error>"); cleared
-  /// when the next song load starts.
+  /// The first error report of the current song's bundle download ("<bundle>: <error>"), or the
+  /// network probe's answer that there is none ("<bundles>: no network"); cleared when the next
+  /// song load starts.
   static const std::optional<std::string>& downloadError() { return downloadError_; }
 
   /// Puts the scene flow's hooks to the loading panel in place.

@@ -363,13 +363,15 @@ TEST_F(LoadPanelTest, ACutConnectionShowsTheTipAndTheBackButtonAtTheThirdFailedA
   EXPECT_FALSE(LoadPanel::downloadError());
 }
 
-TEST_F(LoadPanelTest, WithoutANetworkAMissingBundleIsNotQueued) {
+TEST_F(LoadPanelTest, WithoutANetworkAMissingBundleIsNotQueuedAndTheLoadFails) {
   Set("offline=true");
   Start(Downloaded());
   StepSeconds(0.5);
   EXPECT_TRUE(BackShown());
   EXPECT_TRUE(Shown(UIType::TIP));
   EXPECT_TRUE(Units().empty());
+  ASSERT_TRUE(LoadPanel::downloadError());
+  EXPECT_EQ(*LoadPanel::downloadError(), "scene15_rival, scene15_bounce_music: no network");
   EXPECT_EQ(DownloadMgr::Instance().WorkerCount(), 0);
 }
 
