@@ -32,6 +32,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/OurGameAnalysis.h"
 #include "game/stage/BGManager.h"
+#include "game/ui/GameOverPanelUI.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -248,6 +249,7 @@ void LoadPanel::LoginGamePanel(std::shared_ptr<engine::SceneLoad> /*operation*/,
   value = 0;
   StartRoutine(BackButtonTimer());
   songData = song;
+  GameOverPanelUI::SongData = song;
 
   if (SongRules::Of(*song).Has(SongTrait::BuiltInMusic)) {
     StartGameSceneLoad();
@@ -459,6 +461,9 @@ void LoadPanel::InstallSceneHooks() {
   };
 }
 
-void LoadPanel::ResetClassState() { downloadError_.reset(); }
+void LoadPanel::ResetClassState() {
+  downloadError_.reset();
+  InstallSceneHooks();  // a fresh game's scene flow reaches this panel, whatever a test put there
+}
 
 }  // namespace game

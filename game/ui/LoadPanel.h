@@ -76,6 +76,7 @@ class LoadPanel : public UIBase {
 
   /// Puts the scene flow's hooks to the loading panel in place.
   static void InstallSceneHooks();
+  /// Clears the download error and installs the scene flow's hooks (a class-wide reset).
   static void ResetClassState();
 
   void RefreshUI() override;

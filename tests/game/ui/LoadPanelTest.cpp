@@ -28,6 +28,7 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/SceneIndex.h"
+#include "game/ui/GameOverPanelUI.h"
 #include "game/ui/LoadPanel.h"
 #include "tests/game/ui/PanelFixture.h"
 #include "tests/support/HttpTestServer.h"
@@ -251,6 +252,7 @@ TEST_F(LoadPanelTest, BuiltInAndCachedSongsStartWithoutDownloadAfterTheirBarAndT
     EXPECT_EQ(probe->count, 1);
     EXPECT_FALSE(Shown(UIType::LOAD));
     EXPECT_EQ(engine::SceneManager::activeScene()->buildIndex(), kGameScene);
+    EXPECT_EQ(GameOverPanelUI::SongData, c.song);
   }
   EXPECT_EQ(DownloadMgr::Instance().WorkerCount(), 0);
   EXPECT_FALSE(LoadPanel::downloadError());
