@@ -10,25 +10,31 @@
 #include "game/core/PanelRequests.h"
 #include "game/flow/FlowModule.h"
 #include "game/services/ServicesModule.h"
+#include "game/ui/AppIcon.h"
 #include "game/ui/CalibratePanel.h"
 #include "game/ui/CheckNetPanel.h"
 #include "game/ui/CoinShopPanel.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/HpShopPanel.h"
 #include "game/ui/LoadPanel.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/MoreGamePanel.h"
 #include "game/ui/OffNetPanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/ProtocolPanel.h"
 #include "game/ui/RatePanel.h"
+#include "game/ui/ResultSongScroll.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/RewardPanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/ShowPanel.h"
 #include "game/ui/SkinPanel.h"
+#include "game/ui/SongItem.h"
+#include "game/ui/SongScroll.h"
 #include "game/ui/TipPanel.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScroll.h"
 
 namespace game {
 namespace {
@@ -56,10 +62,17 @@ constexpr Factory kFactories[] = {
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
     {"ShowPanel", &engine::PlainFactory<ShowPanel>},
+    {"MainPanel", &MainPanel::FromPrefab},
+    {"UIScroll", &UIScroll::FromPrefab},
+    {"SongScroll", &SongScroll::FromPrefab},
+    {"ResultSongScroll", &ResultSongScroll::FromPrefab},
+    {"SongItem", &SongItem::FromPrefab},
+    {"AppIcon", &AppIcon::FromPrefab},
 };
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
-                                                            &RevivePanel::ResetClassState, &LoadPanel::ResetClassState};
+                                                            &RevivePanel::ResetClassState, &LoadPanel::ResetClassState,
+                                                            &SongItem::ResetClassState};
 
 bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();
