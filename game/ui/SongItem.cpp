@@ -115,11 +115,9 @@ class MenuArt {
     std::error_code error;
     bundleFound_ = !DataManager::abBundlePath.empty() && std::filesystem::exists(file, error);
     if (!bundleFound_) return;
+    // A bundle that cannot be opened is a warning of the loader's.
     const std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(file);
-    if (!bundle) {
-      engine::Log::Warning("Failed to load AssetBundle: " + file.string());
-      return;
-    }
+    if (!bundle) return;
     for (const std::shared_ptr<SongData>& song : DataManager::SongList) {
       if (!song || song->tag != "new") continue;
       const std::string name = DataManager::CoverName(*song);

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Button.h"
@@ -96,7 +99,7 @@ class MainMenu : public test::PanelTest {
     DataManager::LoadSongAtlas();
     engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
     // Plain panels stand in for the ones the menu opens while their own prefabs are not in the tree.
-    for (const char* name : {"OffNetPanel", "RewardPanel"}) {
+    for (const char* name : {"OffNetPanel", "RewardPanel", "MoreGamePanel"}) {
       const std::filesystem::path file =
           dir_.path() / "resources/UIPanel" / name / "prefab" / (std::string(name) + ".json");
       if (std::filesystem::exists(file)) continue;
@@ -254,6 +257,57 @@ TEST_F(MainMenu, FillingSlidesTheEntriesInAndShortListsEndInTheirPromotionSlot) 
   EXPECT_TRUE(Active(promo, "promo"));
   EXPECT_FALSE(Active(promo, "info"));
   EXPECT_EQ(promo->appIcon->index, 0);
+  // Without a promotion list the slot is the more-games cell.
+  ASSERT_TRUE(Tap("MainPanel/SongScroll/Viewport/Content/promo1"));
+  EXPECT_TRUE(Shown(UIType::MOREGAME));
+}
+
+TEST_F(MainMenu, CoversOfNewSongsMissingFromTheAtlasComeFromTheCoverBundleOpenedOnce) {
+  const std::filesystem::path cache = dir_.path() / "cache";
+  std::filesystem::create_directories(cache);
+  DataManager::abBundlePath = cache.string();
+  std::ifstream png(std::filesystem::path(VANTU_RESOURCE_DIR) / "UIPanel/SkinPanel/skin/shot/game_ui_bg_sight_1.png",
+                    std::ios::binary);
+  const engine::BundleAsset cover{"home_ui_cover_scene37_rival", engine::AssetKind::Sprite,
+                                  {std::istreambuf_iterator<char>(png), {}}, ""};
+  std::string error;
+  ASSERT_TRUE(engine::PackAssetBundle(cache / "onlinesongicon", {&cover, 1}, &error)) << error;
+  std::vector<std::string> warnings;
+  auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Warning && line.find("AssetBundle") != std::string_view::npos) warnings.emplace_back(line);
+  });
+
+  Catalogue(0);
+  auto inBundle = MakeSong(1090, "skyline", "new");
+  inBundle->SongScene = "scene37";
+  auto nowhere = MakeSong(1110, "overdrive", "new");
+  nowhere->SongScene = "scene37";
+  nowhere->Player2 = "twin";
+  Add(inBundle);
+  Add(nowhere);
+  Add(MakeSong(1012, "streetlight"));
+  MainPanel* menu = ShowMenu();
+  List(menu)->initScroll(DataManager::SongList, 0);
+  StepSeconds(1.5);
+  engine::Log::SetSink(std::move(previous));
+
+  struct Case {
+    const char* id;
+    bool shown;
+    float y, scale;
+  };
+  for (const Case c : {Case{"1090", true, 7.5f, 1.25f}, Case{"1110", false, 7.5f, 1.25f}, Case{"1012", true, 11.1f, 1}}) {
+    SCOPED_TRACE(c.id);
+    SongItem* cell = Cell(c.id);
+    const engine::Image* art = cell ? cell->peopleImg.Get() : nullptr;
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->sprite != nullptr, c.shown);
+    EXPECT_EQ(art->color.a, c.shown ? 1 : 0);
+    EXPECT_FLOAT_EQ(Anchored(cell, "info/cover").y, c.y);
+    EXPECT_FLOAT_EQ(art->transform()->localScale.x, c.scale);
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Sprite not found in AssetBundle: home_ui_cover_scene37_twin"});
+  EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
 }
 
 TEST_F(MainMenu, ASongWithoutASavedDifficultyShowsNormal) {
