@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -128,6 +129,17 @@ class MainMenu : public test::PanelTest {
     return menu;
   }
   SongScroll* List(MainPanel* menu) { return menu ? menu->songScroll.Get() : nullptr; }
+  /// The list's rows and entries in use, -1 without a list.
+  struct Counts {
+    int rows = -1, entries = -1;
+  };
+  Counts Rows(MainPanel* menu) {
+    const SongScroll* list = List(menu);
+    return list ? Counts{list->totalCount, list->maxItemActive} : Counts{};
+  }
+  void Refill(MainPanel* menu) {
+    if (SongScroll* list = List(menu)) list->initScroll(DataManager::SongList, 0);
+  }
   engine::Transform* Content(MainPanel* menu) {
     SongScroll* list = List(menu);
     return list && list->content ? list->content->transform() : nullptr;
@@ -247,7 +259,7 @@ TEST_F(MainMenu, FillingSlidesTheEntriesInAndShortListsEndInTheirPromotionSlot) 
   MainPanel* menu = ShowMenu(false);
   engine::Transform* content = Content(menu);
   ASSERT_NE(content, nullptr);
-  ASSERT_EQ(List(menu)->maxItemActive, 3);
+  ASSERT_EQ(Rows(menu).entries, 3);
   EXPECT_GT(XOf(content, 2), 100);  // still sliding in, the last one latest
   StepSeconds(1);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(XOf(content, i), 0, 0.01);
@@ -287,7 +299,7 @@ TEST_F(MainMenu, CoversOfNewSongsMissingFromTheAtlasComeFromTheCoverBundleOpened
   Add(nowhere);
   Add(MakeSong(1012, "streetlight"));
   MainPanel* menu = ShowMenu();
-  List(menu)->initScroll(DataManager::SongList, 0);
+  Refill(menu);
   StepSeconds(1.5);
   engine::Log::SetSink(std::move(previous));
 
@@ -423,7 +435,7 @@ TEST_F(MainMenu, TheRewardedUnlockNeedsAnAdThatSucceeds) {
     Catalogue(0);
     Add(MakeSong(1030, "redalert", "kinder", "video", 100));
     MainPanel* menu = ShowMenu();
-    List(menu)->initScroll(DataManager::SongList, 0);
+    Refill(menu);
     StepSeconds(1.5);
     SongItem* cell = Cell("1030");
     ASSERT_NE(cell, nullptr);
@@ -471,7 +483,7 @@ TEST_F(MainMenu, TabsShowTheirSeriesAndTheSelectedTabOnlyClicks) {
   ASSERT_TRUE(Tap(tabs + "0"));
   EXPECT_TRUE(Played("menuClick"));
   EXPECT_NEAR(XOf(content, 0), 0, 0.01);  // not filled again
-  EXPECT_EQ(List(menu)->totalCount, 12 + SongScroll::PromoSlots(12));
+  EXPECT_EQ(Rows(menu).rows, 12 + SongScroll::PromoSlots(12));
 
   const int smoker = static_cast<int>(DataManager::SeriesSongDict["smoker"].size());
   engine::ScrollRect* tabScroll = menu->typeScroll.Get();
@@ -480,7 +492,7 @@ TEST_F(MainMenu, TabsShowTheirSeriesAndTheSelectedTabOnlyClicks) {
   Step();
   ASSERT_TRUE(Tap(tabs + "12"));
   EXPECT_EQ(menu->currentType, 12);
-  EXPECT_EQ(List(menu)->totalCount, smoker + SongScroll::PromoSlots(smoker));
+  EXPECT_EQ(Rows(menu).rows, smoker + SongScroll::PromoSlots(smoker));
   EXPECT_GT(XOf(content, 0), 100);
   EXPECT_TRUE(Active(Cell("2000"), "info"));
   for (const auto& [tab, on] : {std::pair{"0/", false}, std::pair{"12/", true}}) {
@@ -491,9 +503,44 @@ TEST_F(MainMenu, TabsShowTheirSeriesAndTheSelectedTabOnlyClicks) {
   }
   // A series without songs shows its promotion slot alone; a tab past the table keeps the list.
   menu->onTypeBtn(3);
-  EXPECT_EQ(List(menu)->totalCount, 1);
+  EXPECT_EQ(Rows(menu).rows, 1);
   menu->onTypeBtn(40);
-  EXPECT_EQ(List(menu)->totalCount, 1);
+  EXPECT_EQ(Rows(menu).rows, 1);
+}
+
+TEST_F(MainMenu, TheCharactersSingInTurnsOfOneToThreePoses) {
+  Catalogue(1);
+  MainPanel* menu = ShowMenu(false);
+  ASSERT_TRUE(menu && menu->heroAC && menu->enemyAC);
+  ASSERT_TRUE(menu->heroAC->hasController() && menu->enemyAC->hasController());
+  auto pose = [](const engine::Animator* animator) {
+    const std::string_view state = animator->GetCurrentAnimatorStateInfo(0).name;
+    return std::string(state.substr(state.rfind('_') + 1));
+  };
+  // Each turn starts a pose on the singer and idles the other; count the turns of each singer.
+  std::vector<int> runs;
+  int singer = -1, lastTimes = -1;
+  for (int frame = 0; frame < 40 * 60; ++frame) {
+    if (menu->animPlayTimes != lastTimes || menu->animId != singer) {
+      SCOPED_TRACE(frame);
+      const engine::Animator* sings = menu->animId == 0 ? menu->heroAC.Get() : menu->enemyAC.Get();
+      const engine::Animator* rests = menu->animId == 0 ? menu->enemyAC.Get() : menu->heroAC.Get();
+      const std::string sung = pose(sings);
+      EXPECT_TRUE(sung == "Up" || sung == "Down" || sung == "Right") << sung;
+      EXPECT_EQ(pose(rests), "Idle");
+      if (menu->animId == singer) ++runs.back();
+      else runs.push_back(1);
+      singer = menu->animId;
+      lastTimes = menu->animPlayTimes;
+    }
+    Step();
+  }
+  ASSERT_GT(runs.size(), 3u);
+  runs.pop_back();  // the last singer may go on
+  for (int run : runs) {
+    EXPECT_GE(run, 1);
+    EXPECT_LE(run, 3);
+  }
 }
 
 TEST_F(MainMenu, TheDailyRewardOpensOnANewDay) {
