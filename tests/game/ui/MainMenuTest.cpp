@@ -511,10 +511,12 @@ TEST_F(MainMenu, TabsShowTheirSeriesAndTheSelectedTabOnlyClicks) {
 TEST_F(MainMenu, TheCharactersSingInTurnsOfOneToThreePoses) {
   Catalogue(1);
   MainPanel* menu = ShowMenu(false);
-  ASSERT_TRUE(menu && menu->heroAC && menu->enemyAC);
-  ASSERT_TRUE(menu->heroAC->hasController() && menu->enemyAC->hasController());
+  ASSERT_NE(menu, nullptr);
+  const engine::Animator* hero = menu->heroAC.Get();
+  const engine::Animator* enemy = menu->enemyAC.Get();
+  ASSERT_TRUE(hero && enemy && hero->hasController() && enemy->hasController());
   auto pose = [](const engine::Animator* animator) {
-    const std::string_view state = animator->GetCurrentAnimatorStateInfo(0).name;
+    const std::string_view state = animator ? animator->GetCurrentAnimatorStateInfo(0).name : std::string_view();
     return std::string(state.substr(state.rfind('_') + 1));
   };
   // Each turn starts a pose on the singer and idles the other; count the turns of each singer.
@@ -523,8 +525,8 @@ TEST_F(MainMenu, TheCharactersSingInTurnsOfOneToThreePoses) {
   for (int frame = 0; frame < 40 * 60; ++frame) {
     if (menu->animPlayTimes != lastTimes || menu->animId != singer) {
       SCOPED_TRACE(frame);
-      const engine::Animator* sings = menu->animId == 0 ? menu->heroAC.Get() : menu->enemyAC.Get();
-      const engine::Animator* rests = menu->animId == 0 ? menu->enemyAC.Get() : menu->heroAC.Get();
+      const engine::Animator* sings = menu->animId == 0 ? hero : enemy;
+      const engine::Animator* rests = menu->animId == 0 ? enemy : hero;
       const std::string sung = pose(sings);
       EXPECT_TRUE(sung == "Up" || sung == "Down" || sung == "Right") << sung;
       EXPECT_EQ(pose(rests), "Idle");
