@@ -99,6 +99,8 @@ class MainMenu : public test::PanelTest {
   MainMenu() {
     DataManager::LoadSongAtlas();
     engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+    // Rewarded today: the daily reward stays away unless a test asks for it.
+    SaveData::Instance().rewardTime = DateTime::Now().ToText();
     // Plain panels stand in for the ones the menu opens while their own prefabs are not in the tree.
     for (const char* name : {"OffNetPanel", "RewardPanel", "MoreGamePanel"}) {
       const std::filesystem::path file =
