@@ -27,8 +27,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WindowRenderer.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
 #include "game/content/NetworkTool.h"
@@ -42,9 +40,7 @@
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/content/JsonSong.h"
-#include "game/play/SightControl.h"
-#include "game/play/TouchControl.h"
-#include "game/play/TouchControl_1.h"
+#include "game/play/SightDrag.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/RunDirector.h"
 #include "game/runner/GameScenes.h"
@@ -65,14 +61,6 @@ engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
 // A song that plays from the built-in resources needs no bundles.
 bool NeedsBundles(const SongData& song) {
   return !SongRules::Of(song).Has(SongTrait::BuiltInMusic) && !DataManager::checkSongAssest(song);
-}
-
-// Finger ids the runner's drags use, one per sight, clear of the first fingers a person puts down.
-constexpr int kDragFinger[2] = {8, 9};
-
-SightControl* FindSight(InputAction::Side side) {
-  if (side == InputAction::Side::Left) return TouchControl::Instance.Get();
-  return TouchControl_1::Instance.Get();
 }
 
 }  // namespace
@@ -344,7 +332,7 @@ void PlayRunner::RunInput() {
 void PlayRunner::Execute(const InputAction& action) {
   switch (action.verb) {
     case InputAction::Verb::Move:
-      MoveSight(action.side, action.x);
+      InjectSightDrag(action.side == InputAction::Side::Left ? SightSide::Left : SightSide::Right, action.x);
       break;
     case InputAction::Verb::Tap:
       if (!Tap(action.text)) engine::Log::Warning("vantu play: nothing to tap at '" + action.text + "'");
@@ -356,36 +344,6 @@ void PlayRunner::Execute(const InputAction& action) {
     case InputAction::Verb::Wait:  // passed over by the script itself
       break;
   }
-}
-
-void PlayRunner::MoveSight(InputAction::Side side, float x) {
-  SightControl* control = FindSight(side);
-  if (!control || !control->Self || !control->Canvas) return;
-  engine::RectTransform* area = control->Self.Get();
-  engine::RectTransform* strip = control->Canvas.Get();
-  // Screen pixels per unit of the strip the finger is measured in.
-  const float perUnit = (strip->LocalToScreenPoint({100, 0}).x - strip->LocalToScreenPoint({0, 0}).x) / 100;
-  if (perUnit == 0) return;
-  // One drag step of d units moves the sight by kGain × d while its unscaled step stays in range;
-  // a target past an end snaps there.
-  const float from = control->initPos.x;
-  const float target = std::clamp(x, control->range.minimum, control->range.maximum);
-  float move = (target - from) / SightControl::kGain;
-  if (x != target) move += (x > target ? 1.0f : -1.0f) * (control->range.maximum - control->range.minimum);
-  const engine::Vec2 press = area->screenCenter();
-  const int finger = kDragFinger[side == InputAction::Side::Left ? 0 : 1];
-  const float threshold = engine::EventSystem::dragThreshold() + 1;
-  engine::Input::InjectPointerDown(finger, press);
-  if (std::abs(move * perUnit) < threshold) {
-    // A step too short to begin a drag: go past the threshold toward the far end of the range and
-    // come back, which nets the same move.
-    const float middle = 0.5f * (control->range.minimum + control->range.maximum);
-    const float away = (from < middle ? 1.0f : -1.0f) * threshold / perUnit;
-    engine::Input::InjectPointerMove(finger, {press.x + (move + away) * perUnit, press.y});
-  }
-  const engine::Vec2 release{press.x + move * perUnit, press.y};
-  engine::Input::InjectPointerMove(finger, release);
-  engine::Input::InjectPointerUp(finger, release);
 }
 
 bool PlayRunner::Tap(const std::string& path) { return TapUiObject(path); }

@@ -71,9 +71,6 @@ class PlayRunner {
   const PlayOptions& options() const { return options_; }
   /// The stand-in pause panel is showing (the tutorial's start screen included).
   bool paused() const;
-  /// Sight drag as a finger makes it: begin on the control's area, move, end, within one frame,
-  /// so the drag rules carry the sight toward canvas x `x`.
-  void MoveSight(InputAction::Side side, float x);
   /// The runner's object in the game scene (null before Start).
   RunDirector* director() const { return director_; }
   /// Press and release the UI object at `path` (under the canvas, or from the scene root).

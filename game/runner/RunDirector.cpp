@@ -18,9 +18,9 @@
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/SightControl.h"
+#include "game/play/SightDrag.h"
 #include "game/play/TouchControl.h"
 #include "game/play/TouchControl_1.h"
-#include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
 #include "game/stage/BGManager.h"
 
@@ -136,11 +136,14 @@ void RunDirector::Update() {
   }
   // Desktop keys: D and F put the left sight on lanes Left and Down, J and K the right one on Up
   // and Right.
-  static const SightLayout layout;
-  if (engine::Input::GetKeyDown("D")) runner_->MoveSight(InputAction::Side::Left, layout.laneX[0]);
-  if (engine::Input::GetKeyDown("F")) runner_->MoveSight(InputAction::Side::Left, layout.laneX[1]);
-  if (engine::Input::GetKeyDown("J")) runner_->MoveSight(InputAction::Side::Right, layout.laneX[2]);
-  if (engine::Input::GetKeyDown("K")) runner_->MoveSight(InputAction::Side::Right, layout.laneX[3]);
+  constexpr struct {
+    const char* key;
+    SightSide side;
+    int lane;
+  } kLaneKeys[] = {{"D", SightSide::Left, 0}, {"F", SightSide::Left, 1}, {"J", SightSide::Right, 2},
+                   {"K", SightSide::Right, 3}};
+  for (const auto& lane : kLaneKeys)
+    if (engine::Input::GetKeyDown(lane.key)) InjectSightDrag(lane.side, kSightLaneX[lane.lane]);
 }
 
 void RunDirector::OpenPause() {
