@@ -1,4 +1,3 @@
-#include "game/content/SongRules.h"
 #include "game/runner/GameRunner.h"
 
 #include <SDL.h>
@@ -21,7 +20,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WindowRenderer.h"
-#include "engine/ui/RectTransform.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
 #include "game/content/SaveData.h"
@@ -30,35 +28,23 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneIndex.h"
 #include "game/flow/SoundManager.h"
-#include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/SightDrag.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/GameScenes.h"
+#include "game/runner/PanelScreenshots.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/UiTap.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
 
 GameRunner* current = nullptr;  // the runner of the game, for its hooks' listeners
 
-// The revive panel's give-up button, which the bot presses at once.
-constexpr const char* kGiveUpPath = "RevivePanel/bg/btn/giveupbtn";
-
 engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
   engine::HeadlessDriver::Options driver;
   driver.frameStep = 1.0 / options.fps;
   return driver;
-}
-
-// The panel of `type` when it is loaded, else null.
-UIBase* LoadedPanel(UIType type) {
-  UIManager* manager = UIManager::Instance();
-  if (!manager) return nullptr;
-  const auto found = manager->PanelDict().find(type);
-  return found == manager->PanelDict().end() ? nullptr : found->second.Get();
 }
 
 }  // namespace
@@ -106,7 +92,6 @@ int GameRunner::Start() {
       return kOutputNotWritten;
     }
   }
-  shotTaken_.assign(options_.panelScreenshots.size(), false);
 
   // The data directory, the settings and the preferences store; the start-up controller reads the
   // saved state from it.
@@ -127,6 +112,7 @@ int GameRunner::Start() {
       offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
       if (!offscreen_) return kUnreadableContent;
     }
+    shots_ = std::make_unique<PanelScreenshots>(options_.panelScreenshots, offscreen_.get());
   } else {
     window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
                                              options_.height ? options_.height : 960);
@@ -203,14 +189,7 @@ int GameRunner::FinishOutputs(int status) {
     }
     traceFile_ = nullptr;
   }
-  for (std::size_t i = 0; i < shotTaken_.size(); ++i) {
-    if (shotTaken_[i]) continue;
-    const PanelScreenshotRequest& shot = options_.panelScreenshots[i];
-    engine::Log::Error("vantu: the panel " + std::string(UIName(shot.panel)) +
-                       " was never fully shown, so the screenshot '" + shot.file + "' was not taken");
-    shotTaken_[i] = true;
-    outputFailed_ = true;
-  }
+  if (shots_ && !shots_->CheckAllTaken("vantu")) outputFailed_ = true;
   return status == kQuit && outputFailed_ ? kOutputNotWritten : status;
 }
 
@@ -226,13 +205,7 @@ void GameRunner::RunInput() {
     }
   if (options_.autoplay) RunBot();
 
-  // A panel asked for is drawn on the first frame that begins with it fully shown.
-  shotsArmed_.clear();
-  for (std::size_t i = 0; i < shotTaken_.size(); ++i)
-    if (!shotTaken_[i])
-      if (UIBase* panel = LoadedPanel(options_.panelScreenshots[i].panel); panel && panel->fullyShown())
-        shotsArmed_.push_back(static_cast<int>(i));
-  if (!shotsArmed_.empty() && offscreen_) engine::Renderer::SetTarget(offscreen_.get());
+  if (shots_) shots_->BeforeRender();
 }
 
 void GameRunner::RunBot() {
@@ -241,19 +214,7 @@ void GameRunner::RunBot() {
                             PanelRequests::IsActive(UIType::LOAD);
   if (autoplay_ && !panelOverRun)
     while (const InputAction* action = autoplay_->NextDue(SoundManager::SongTimeMs())) Execute(*action);
-  // The tutorial's start screen (its pause panel) and its tip close at the bot's touch.
-  const std::shared_ptr<SongData>& song = GameManager::Instance().curSong;
-  if (song && IsTutorial(song->SongID) && PanelRequests::IsActive(UIType::PAUSE)) {
-    const engine::Vec2 middle{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
-    engine::Input::InjectPointerDown(engine::Input::kMousePointerId, middle);
-    engine::Input::InjectPointerUp(engine::Input::kMousePointerId, middle);
-  }
-  if (BigBox::Instance && BigBox::Instance->xinshoutip && BigBox::Instance->xinshoutip->activeInHierarchy())
-    BigBox::Instance->DRAGTOUCH();
-  // The revive offer is refused at once, once a showing.
-  const bool reviveShown = PanelRequests::IsActive(UIType::REVIVE);
-  if (reviveShown && !reviveAnswered_) reviveAnswered_ = TapUiObject(kGiveUpPath);
-  if (!reviveShown) reviveAnswered_ = false;
+  panelBot_.Step();
 }
 
 void GameRunner::PlanAutoplay() {
@@ -284,19 +245,7 @@ void GameRunner::Execute(const InputAction& action) {
 }
 
 void GameRunner::AfterRender() {
-  if (shotsArmed_.empty()) return;
-  for (int i : shotsArmed_) {
-    const PanelScreenshotRequest& shot = options_.panelScreenshots[static_cast<std::size_t>(i)];
-    shotTaken_[static_cast<std::size_t>(i)] = true;
-    if (offscreen_ && offscreen_->SavePng(shot.file)) {
-      engine::Log::Info("vantu: screenshot of " + std::string(UIName(shot.panel)) + " " + shot.file);
-    } else {
-      engine::Log::Error("vantu: cannot write the screenshot '" + shot.file + "'");
-      outputFailed_ = true;
-    }
-  }
-  shotsArmed_.clear();
-  if (engine::Renderer::target() == offscreen_.get()) engine::Renderer::SetTarget(nullptr);
+  if (shots_ && !shots_->AfterRender()) outputFailed_ = true;
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 
 #include "game/core/UIType.h"
 #include "game/runner/InputScript.h"
+#include "game/runner/PanelBot.h"
+#include "game/runner/PanelScreenshots.h"
 #include "game/runner/PlayOptions.h"
 
 namespace engine {
@@ -72,11 +74,10 @@ class GameRunner {
   std::unique_ptr<engine::OffscreenRenderer> offscreen_;
   std::FILE* traceFile_ = nullptr;
   std::string* traceLines_ = nullptr;
-  std::vector<bool> shotTaken_;   // by --screenshot-on request
-  std::vector<int> shotsArmed_;   // requests whose panel was fully shown when this frame began
+  std::unique_ptr<PanelScreenshots> shots_;
+  PanelBot panelBot_;
   int systems_[2] = {0, 0};
   bool outputFailed_ = false;
-  bool reviveAnswered_ = false;   // the bot gave up the revive panel of this showing
   long long actionsFired_ = 0;
 };
 

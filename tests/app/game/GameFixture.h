@@ -1,7 +1,8 @@
 #pragma once
 // The whole game as a player meets it, headless and in-process: a fresh data directory per test,
-// the game started at its start-up scene with an input script, frames stepped until the script
-// has run and what the test waits for holds; the saved state and the analytics lines read back.
+// the built resources with this tree's panel prefabs over them, the game started at its start-up
+// scene with an input script, frames stepped until the script has run and what the test waits for
+// holds; the saved state and the analytics lines read back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Resources.h"
 #include "game/runner/GameRunner.h"
 
 namespace game::test {
@@ -27,7 +29,10 @@ class GameRun : public testing::Test {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / ("vantu-game-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "resources");
+    Overlay(dir_ / "resources", VANTU_RESOURCE_DIR);
+    Overlay(dir_ / "resources" / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
+    engine::Resources::SetRoot(dir_ / "resources");
     previousSink_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(line);
     });
@@ -43,7 +48,7 @@ class GameRun : public testing::Test {
     PlayOptions o;
     o.headless = true;
     o.autoplay = autoplay;
-    o.dataDir = dir_.string();
+    o.dataDir = (dir_ / "data").string();
     o.settings.push_back("offline=true");
     o.inputFile = WriteFile("script.input", script).string();
     return o;
@@ -72,7 +77,7 @@ class GameRun : public testing::Test {
 
   /// The analytics lines written so far, one JSON object each.
   std::vector<std::string> AnalyticsLines() const {
-    std::ifstream in(dir_ / "analytics.jsonl");
+    std::ifstream in(dir_ / "data" / "analytics.jsonl");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
@@ -83,6 +88,30 @@ class GameRun : public testing::Test {
     int n = 0;
     for (const std::string& line : errors_) n += line.find(text) != std::string::npos;
     return n;
+  }
+
+  /// Links every entry of `from` into `into`, a folder linked whole being opened up into links of
+  /// its entries where `from` has a folder of the same name.
+  static void Overlay(const fs::path& into, const fs::path& from) {
+    std::error_code error;
+    if (fs::is_symlink(into, error)) {
+      const fs::path target = fs::read_symlink(into, error);
+      fs::remove(into, error);
+      fs::create_directory(into, error);
+      for (const auto& entry : fs::directory_iterator(target, error))
+        fs::create_symlink(entry.path(), into / entry.path().filename(), error);
+    } else if (!fs::exists(into, error)) {
+      fs::create_directory(into, error);
+    }
+    for (const auto& entry : fs::directory_iterator(from, error)) {
+      const fs::path to = into / entry.path().filename();
+      if (entry.is_directory(error) && fs::is_directory(to, error)) {
+        Overlay(to, entry.path());
+      } else {
+        fs::remove(to, error);
+        fs::create_symlink(entry.path(), to, error);
+      }
+    }
   }
 
   fs::path dir_;
