@@ -15,6 +15,7 @@
 #include "game/play/BigBox.h"
 #include "game/services/AdController.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/ShowPanel.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -22,15 +23,17 @@ namespace {
 
 constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
 
-// The objects of the whole run: the persistent singletons, the services, the panel layer and the
-// start-up controller, which runs the start-up sequence when it starts.
+// The objects of the whole run: the persistent singletons, the services, the panel layer, the
+// results display and the start-up controller, which runs the start-up sequence when it starts.
 void BuildStartUp(const GameSceneOptions& options) {
-  (void)options;
   engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
   engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
   engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
   AdController::Instance();
   UIManager::Create();
+  // The results display: the loading panel's start-up bar, then the results and the revive offers.
+  if (ShowPanel* results = engine::GameObject::Create("ShowPanel")->AddComponent<ShowPanel>())
+    results->openLoadOnStart = options.startAtMenu;
   LoadScene* load = engine::GameObject::Create("LoadScene")->AddComponent<LoadScene>();
   if (load) load->startUpOnStart = true;
 }

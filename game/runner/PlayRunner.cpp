@@ -31,9 +31,12 @@
 #include "game/content/DownloadMgr.h"
 #include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
 #include "game/core/PanelRequests.h"
 #include "game/services/AudioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PlayController.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/SceneIndex.h"
 #include "game/flow/SoundManager.h"
@@ -42,11 +45,12 @@
 #include "game/content/JsonSong.h"
 #include "game/play/SightDrag.h"
 #include "game/runner/Autoplay.h"
-#include "game/runner/RunDirector.h"
 #include "game/runner/GameScenes.h"
+#include "game/runner/PanelScreenshots.h"
 #include "game/runner/RunTrace.h"
-#include "game/runner/SongBundleDownload.h"
 #include "game/runner/UiTap.h"
+#include "game/ui/GameOverPanelUI.h"
+#include "game/ui/LoadPanel.h"
 
 namespace game {
 namespace {
@@ -64,6 +68,29 @@ bool NeedsBundles(const SongData& song) {
 }
 
 }  // namespace
+
+// The runner's run-long object: the record at OverGame, the bot's moves planned when the run starts
+// (the event that carries the song into the game, posted once its chart is read).
+class PlayRunner::Hooks : public engine::Component {
+ public:
+  explicit Hooks(PlayRunner* runner) : runner_(runner) {}
+
+ protected:
+  void Awake() override {
+    engine::Object::DontDestroyOnLoad(gameObject());
+    EventManager<GameSceneEvent, GameDataUI*>::AddListener(
+        GameSceneEvent::OverGame, this, [this](engine::Component*, GameDataUI* const& record) {
+          if (record) runner_->OnRecord(ResultsRecord::From(*record));
+        });
+    EventManager<MainSceneEvent, std::shared_ptr<SongData>>::AddListener(
+        MainSceneEvent::ToGame, this, [this](engine::Component*, const std::shared_ptr<SongData>&) {
+          runner_->PlanAutoplay();
+        });
+  }
+
+ private:
+  PlayRunner* runner_;
+};
 
 PlayRunner::PlayRunner(PlayOptions options) : options_(std::move(options)) {}
 
@@ -121,11 +148,12 @@ int PlayRunner::StartUp() {
     const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
     const engine::PixelBox screen = engine::Letterbox(w, h);
     engine::Screen::SetSize(screen.w, screen.h);
-    if (!options_.screenshots.empty() || drawEveryFrame_) {
+    if (!options_.screenshots.empty() || !options_.panelScreenshots.empty() || drawEveryFrame_) {
       offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
       if (!offscreen_) return kUnreadableContent;
       if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
     }
+    panelShots_ = std::make_unique<PanelScreenshots>(options_.panelScreenshots, offscreen_.get());
   } else {
     window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
                                              options_.height ? options_.height : 960);
@@ -149,8 +177,6 @@ int PlayRunner::StartUp() {
     Error("vantu play: the song list cannot be read: " + error->Message());
     return kUnreadableContent;
   }
-  // The runner plays any song from a fresh data directory: the terms count as accepted (not saved).
-  SaveData::Instance().isAcceptProctol = true;
 
   int id = 0;
   const std::string& text = options_.songId;
@@ -162,34 +188,24 @@ int PlayRunner::StartUp() {
     return kWrongArguments;
   }
   song_ = found->second;
+  // The runner plays any song from a fresh data directory: the terms count as accepted (this does
+  // not save them), but for the tutorial, whose start screen comes of terms not yet accepted.
+  SaveData::Instance().isAcceptProctol = !IsTutorial(song_->SongID);
   if (IsTutorial(song_->SongID)) song_->Difficulty = "-easy";  // the tutorial has one chart
   else if (options_.difficulty) song_->Difficulty = *options_.difficulty;
   song_->SongJsonName = song_->SongName + song_->Difficulty;
   GameManager::Instance().curSong = song_;
-  // A song whose bundles are not in the cache downloads them, as the loading panel does.
-  if (NeedsBundles(*song_)) {
-    if (const int status = DownloadBundles(); status != kPlayed) return status;
-  }
-  // The run's clock starts with its scene, however long start-up took.
+  // The run's clock starts with its song's load, however long start-up took.
   engine::Time::Reset();
   if (options_.headless) driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
-  // The chart is read now, so that an unreadable one stops the run before it starts; the run's
-  // own start registers the bundles again.
-  DataManager::ABUnload();
-  DataManager::ABLoadAssets(*song_);
-  if (const auto error = JsonSong::Jsonsong(*song_)) {
-    Error("vantu play: " + error->Message());
-    return kUnreadableContent;
-  }
+  // A song whose bundles are here has its chart read now, so that an unreadable one stops the run
+  // before it starts; the run's own start registers the bundles again. A song with bundles to
+  // download has it read after the download (RunHeadless).
+  chartChecked_ = NeedsBundles(*song_) ? false : true;
+  if (chartChecked_ && !ChartReadable()) return kUnreadableContent;
 
   // Trace from the first post on.
   if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
-
-  if (options_.autoplay) {
-    const auto chart = DataManager::SongMainDic.find(song_->SongJsonName);
-    if (chart != DataManager::SongMainDic.end())
-      autoplay_ = Autoplay::ScriptFor(chart->second->SongDic, SaveData::Instance().caliBrateValue);
-  }
   if (options_.dev) GameDataUI::DevKeys = true;
 
   systems_[0] = engine::Engine::AddSystem(engine::FramePhase::Input, [this] {
@@ -197,9 +213,29 @@ int PlayRunner::StartUp() {
     BeforeRender();
   });
   systems_[1] = engine::Engine::AddSystem(engine::FramePhase::EndOfFrame, [this] { AfterRender(); });
+  engine::GameObject::Create("PlayRunner")->AddComponent<Hooks>(this);
 
-  if (!BuildScene()) return kUnreadableContent;
+  // Into the song as the menu starts one: the loading panel loads the game scene (downloading the
+  // song's missing bundles first) and runs the menu's start of the run.
+  LoadScene* load = LoadScene::Instance();
+  if (!load) return kUnreadableContent;
+  std::shared_ptr<SongData> song = song_;
+  load->LoadGameScene(song, [this, song] {
+    DataManager::ABUnload();
+    DataManager::ABLoadAssets(*song);
+    if (!PlayController::instance || !PlayController::instance->InitGame(song)) failure_ = kUnreadableContent;
+  });
   return kPlayed;
+}
+
+bool PlayRunner::ChartReadable() {
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(*song_);
+  if (const auto error = JsonSong::Jsonsong(*song_)) {
+    engine::Log::Error("vantu play: " + error->Message());
+    return false;
+  }
+  return true;
 }
 
 bool PlayRunner::StepStartUp(const std::function<bool()>& done) {
@@ -222,32 +258,24 @@ bool PlayRunner::StepStartUp(const std::function<bool()>& done) {
   return true;
 }
 
-int PlayRunner::DownloadBundles() {
-  using engine::Log::Error;
-  if (!NetworkTool::IsNetworkReachability()) {
-    Error("vantu play: song " + song_->SongID + " needs its bundles from " + DataManager::downloadPath +
-          ", and there is no network");
-    return kBundlesMissing;
-  }
-  SongBundleDownload download(*song_);
-  if (!StepStartUp([&download] { return download.done() || !download.error().empty(); })) return kBundlesMissing;
-  if (!download.error().empty()) {
-    Error("vantu play: song " + song_->SongID + " could not download its bundles: " + download.error());
-    return kBundlesMissing;
-  }
-  return kPlayed;
+bool PlayRunner::released() {
+  // Latched: the notes are out, or the tutorial's start screen (its first pause) shows.
+  if (!released_) released_ = GameConfig::LoginNote || (IsTutorial(song_->SongID) && paused());
+  return released_;
 }
 
-bool PlayRunner::BuildScene() {
-  // The game scene as the loading panel loads it; the runner's object starts the run in it.
-  engine::SceneManager::LoadScene(kGameScene);
-  engine::SceneManager::ProcessPendingLoad();
-  if (!engine::GameObject::Find("Canvas/GameDataUI")) return false;
-  director_ = engine::GameObject::Create("Runner")->AddComponent<RunDirector>(this);
-  return director_ != nullptr;
+void PlayRunner::PlanAutoplay() {
+  if (!options_.autoplay) return;
+  const auto chart = DataManager::SongMainDic.find(song_->SongJsonName);
+  if (chart == DataManager::SongMainDic.end()) return;
+  autoplay_ = Autoplay::ScriptFor(chart->second->SongDic, SaveData::Instance().caliBrateValue);
 }
 
-bool PlayRunner::paused() const { return director_ && director_->pauseOpen(); }
+bool PlayRunner::finished() const {
+  return over() && (!PanelRequests::IsActive(UIType::GAMEOVER) || GameOverPanelUI::resultSaved());
+}
+
+bool PlayRunner::paused() const { return PanelRequests::IsActive(UIType::PAUSE); }
 
 void PlayRunner::Step() {
   if (driver_) driver_->Step();
@@ -256,8 +284,18 @@ void PlayRunner::Step() {
 
 int PlayRunner::RunHeadless() {
   double lastSong = -1, lastMove = 0;
-  while (!over() && failure_ == kPlayed) {
+  while (!finished() && failure_ == kPlayed) {
     Step();
+    // The loading panel's first error report of the song's download (or no network) ends the run.
+    if (const auto& error = LoadPanel::downloadError()) {
+      engine::Log::Error("vantu play: song " + song_->SongID + " could not download its bundles: " + *error);
+      return FinishOutputs(kBundlesMissing);
+    }
+    // A downloaded song's chart is read once its bundles are in place, before the run starts.
+    if (!chartChecked_ && !NeedsBundles(*song_)) {
+      chartChecked_ = true;
+      if (!ChartReadable()) return FinishOutputs(kUnreadableContent);
+    }
     const double song = SoundManager::SongTimeMs();
     const double now = engine::Time::unscaledTimeAsDouble();
     // A download in flight is progress too: the stall clock waits for it.
@@ -304,12 +342,13 @@ int PlayRunner::FinishOutputs(int status) {
     outputFailed_ = true;
   }
   nextShot_ = options_.screenshots.size();
+  if (panelShots_ && !panelShots_->CheckAllTaken("vantu play")) outputFailed_ = true;
   return status == kPlayed && outputFailed_ ? kOutputNotWritten : status;
 }
 
 void PlayRunner::RunInput() {
   // The loading panel covers the play screen until the run's notes are released.
-  if (!director_ || !director_->released()) return;
+  if (!released()) return;
   const double songMs = SoundManager::SongTimeMs();
   // Taps and keys go one a frame, so a script can pause and resume at one song time (the paused
   // clock waits there); moves due together go together.
@@ -319,14 +358,10 @@ void PlayRunner::RunInput() {
       Execute(*action);
       if (action->verb != InputAction::Verb::Move) break;
     }
-  // The bot waits for a pause panel to close before it touches the sights again.
-  if (autoplay_ && !director_->pauseOpen())
+  // The bot waits for a panel over the run to close before it touches the sights again.
+  if (autoplay_ && !PanelRequests::IsActive(UIType::PAUSE) && !PanelRequests::IsActive(UIType::REVIVE))
     while (const InputAction* action = autoplay_->NextDue(songMs)) Execute(*action);
-  if (!options_.autoplay) return;
-  // The bot closes the start screen and the tutorial's tip itself, as a player's touch would.
-  if (director_->pauseOpen() && director_->pauseCount() == 1 && IsTutorial(song_->SongID)) TapScreen();
-  if (BigBox::Instance && BigBox::Instance->xinshoutip && BigBox::Instance->xinshoutip->activeInHierarchy())
-    BigBox::Instance->DRAGTOUCH();
+  if (options_.autoplay) panelBot_.Step();
 }
 
 void PlayRunner::Execute(const InputAction& action) {
@@ -348,13 +383,8 @@ void PlayRunner::Execute(const InputAction& action) {
 
 bool PlayRunner::Tap(const std::string& path) { return TapUiObject(path); }
 
-void PlayRunner::TapScreen() {
-  const engine::Vec2 middle{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
-  engine::Input::InjectPointerDown(engine::Input::kMousePointerId, middle);
-  engine::Input::InjectPointerUp(engine::Input::kMousePointerId, middle);
-}
-
 void PlayRunner::BeforeRender() {
+  if (panelShots_) panelShots_->BeforeRender();
   if (!offscreen_ || drawEveryFrame_ || nextShot_ >= options_.screenshots.size()) return;
   if (SoundManager::SongTimeMs() < options_.screenshots[nextShot_].songSeconds * 1000) return;
   engine::Renderer::SetTarget(offscreen_.get());
@@ -362,6 +392,7 @@ void PlayRunner::BeforeRender() {
 }
 
 void PlayRunner::AfterRender() {
+  if (panelShots_ && !panelShots_->AfterRender()) outputFailed_ = true;
   if (!offscreen_) return;
   while (nextShot_ < options_.screenshots.size() &&
          (shotArmed_ || drawEveryFrame_) &&

@@ -1,12 +1,7 @@
 #pragma once
-// One run of one song, as `vantu play` plays it, windowed or headless. Until the menus exist the
-// runner stands in for the panels around a run, doing exactly their part of it: the loading
-// panel's start of a built-in or cached song (the bundles released and the song's registered,
-// InitGame, the stage's AddBg, ChangeHead, the final wait, then LoginNote; for the tutorial the start screen that the
-// first touch closes, and its skip control), the pause panel (time scale 0, music
-// paused, also when the window loses focus; resumed by a touch or a key), the revive panel's
-// refusal (a run at zero health ends through OverGameBtn) and the result panel's hold on the run
-// (IsPlay cleared; the record printed).
+// One run of one song, as `vantu play` plays it, windowed or headless: the game's start-up scene,
+// then the song loaded into the game scene with the menu's start of the run, on the game's own
+// loading, pause, revive and result panels.
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -15,6 +10,8 @@
 
 #include "game/core/SongData.h"
 #include "game/runner/InputScript.h"
+#include "game/runner/PanelBot.h"
+#include "game/runner/PanelScreenshots.h"
 #include "game/runner/PlayOptions.h"
 #include "game/runner/ResultsRecord.h"
 
@@ -25,8 +22,6 @@ class WindowRenderer;
 }  // namespace engine
 
 namespace game {
-
-class RunDirector;
 
 class PlayRunner {
  public:
@@ -54,7 +49,7 @@ class PlayRunner {
   /// bundles (downloaded when missing) and its chart, the persistent singletons, then the game
   /// scene, whose frames count from zero. Returns kPlayed or the exit status.
   int Start();
-  /// Headless: frames until the record is out (kPlayed) or the run stalls (kWrongArguments: a
+  /// Headless: frames until the run is finished (kPlayed) or stalls (kWrongArguments: a
   /// script that never closes a start screen, for one); then the outputs are closed and checked
   /// (kOutputNotWritten). Needs Start.
   int RunHeadless();
@@ -67,29 +62,30 @@ class PlayRunner {
   /// The results record once OverGame was posted.
   const std::optional<ResultsRecord>& record() const { return record_; }
   bool over() const { return record_.has_value(); }
+  /// The record is out and the result panel, when one shows it, has saved the run.
+  bool finished() const;
   const std::shared_ptr<SongData>& song() const { return song_; }
   const PlayOptions& options() const { return options_; }
-  /// The stand-in pause panel is showing (the tutorial's start screen included).
+  /// The pause panel is showing (the tutorial's start screen included).
   bool paused() const;
-  /// The runner's object in the game scene (null before Start).
-  RunDirector* director() const { return director_; }
+  /// The notes are out, or the tutorial's start screen shows: scripts and the bot act from then on.
+  bool released();
   /// Press and release the UI object at `path` (under the canvas, or from the scene root).
   bool Tap(const std::string& path);
 
  private:
-  friend class RunDirector;
+  class Hooks;
   int StartUp();
   /// Runs start-up frames until `done()`; false when the window was closed first.
   bool StepStartUp(const std::function<bool()>& done);
-  int DownloadBundles();  // kPlayed once the song's missing bundles are in place
-  bool BuildScene();
+  bool ChartReadable();  // reads the song's chart from its registered bundles; an error line if not
+  void PlanAutoplay();   // the run started: the bot's moves for its chart
   void RunInput();                 // Input phase: scripts, autoplay's taps, window keys
   void Execute(const InputAction& action);
   void BeforeRender();             // Input phase: arms a screenshot for this frame
   void AfterRender();              // EndOfFrame: saves it
   void OnRecord(const ResultsRecord& record);
   int FinishOutputs(int status);   // closes the trace; kOutputNotWritten when an output failed
-  void TapScreen();
 
   PlayOptions options_;
   std::shared_ptr<SongData> song_;
@@ -99,6 +95,8 @@ class PlayRunner {
   std::unique_ptr<engine::HeadlessDriver> driver_;
   std::unique_ptr<engine::WindowRenderer> window_;
   std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+  std::unique_ptr<PanelScreenshots> panelShots_;
+  PanelBot panelBot_;
   std::FILE* traceFile_ = nullptr;
   std::string* traceLines_ = nullptr;
   bool drawEveryFrame_ = false;
@@ -107,7 +105,8 @@ class PlayRunner {
   int systems_[3] = {0, 0, 0};
   int failure_ = kPlayed;  // a failure found during the run (an unreadable chart at InitGame)
   bool outputFailed_ = false;  // the record or a screenshot could not be written
-  RunDirector* director_ = nullptr;
+  bool released_ = false;
+  bool chartChecked_ = false;  // the song's chart was read before its run
 };
 
 }  // namespace game

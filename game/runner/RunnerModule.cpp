@@ -5,14 +5,13 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/flow/FlowModule.h"
-#include "game/runner/RunDirector.h"
 #include "game/runner/RunTrace.h"
 #include "game/runner/TutorialTip.h"
 #include "game/ui/UiModule.h"
 
 namespace game {
 namespace {
-constexpr engine::ResetRegistry::ResetFunction kResets[] = {&RunDirector::ResetClassState, &RunTrace::End};
+constexpr engine::ResetRegistry::ResetFunction kResets[] = {&RunTrace::End};
 }  // namespace
 
 void RegisterRunnerModule() {

@@ -18,6 +18,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Resources.h"
 #include "game/runner/GameRunner.h"
+#include "tests/support/ResourceOverlay.h"
 
 namespace game::test {
 
@@ -29,9 +30,7 @@ class GameRun : public testing::Test {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / ("vantu-game-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "resources");
-    Overlay(dir_ / "resources", VANTU_RESOURCE_DIR);
-    Overlay(dir_ / "resources" / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
+    test_support::OverlayPanelPrefabs(dir_ / "resources", VANTU_RESOURCE_DIR, VANTU_SOURCE_DIR);
     engine::Resources::SetRoot(dir_ / "resources");
     previousSink_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(line);
@@ -88,30 +87,6 @@ class GameRun : public testing::Test {
     int n = 0;
     for (const std::string& line : errors_) n += line.find(text) != std::string::npos;
     return n;
-  }
-
-  /// Links every entry of `from` into `into`, a folder linked whole being opened up into links of
-  /// its entries where `from` has a folder of the same name.
-  static void Overlay(const fs::path& into, const fs::path& from) {
-    std::error_code error;
-    if (fs::is_symlink(into, error)) {
-      const fs::path target = fs::read_symlink(into, error);
-      fs::remove(into, error);
-      fs::create_directory(into, error);
-      for (const auto& entry : fs::directory_iterator(target, error))
-        fs::create_symlink(entry.path(), into / entry.path().filename(), error);
-    } else if (!fs::exists(into, error)) {
-      fs::create_directory(into, error);
-    }
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-      const fs::path to = into / entry.path().filename();
-      if (entry.is_directory(error) && fs::is_directory(to, error)) {
-        Overlay(to, entry.path());
-      } else {
-        fs::remove(to, error);
-        fs::create_symlink(entry.path(), to, error);
-      }
-    }
   }
 
   fs::path dir_;

@@ -19,7 +19,6 @@
 #include "game/content/SaveData.h"
 #include "game/core/RunState.h"
 #include "game/flow/SoundManager.h"
-#include "game/runner/RunDirector.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -41,7 +40,8 @@ TEST_F(CachedSong, ASongWithoutBothBundlesIsNotStarted) {
   for (const bool musicCached : {false, true}) {
     if (musicCached) CacheBuiltBundle("scene7_streetlight_music");
     PlayRunner runner(Options("1012", true));
-    EXPECT_EQ(runner.Start(), PlayRunner::kBundlesMissing) << "music bundle cached: " << musicCached;
+    ASSERT_EQ(runner.Start(), PlayRunner::kPlayed);
+    EXPECT_EQ(runner.RunHeadless(), PlayRunner::kBundlesMissing) << "music bundle cached: " << musicCached;
     EXPECT_TRUE(DataManager::ABDic_music.empty());
     Restart();
   }
@@ -57,7 +57,7 @@ TEST_F(CachedSong, AServerSongPlaysFromItsCachedBundles) {
   ASSERT_EQ(DataManager::ABDic.size(), 1u);
   const std::weak_ptr<engine::AssetBundle> readAtStartUp = DataManager::ABDic_music.at("scene37_overdrive");
 
-  ASSERT_TRUE(StepUntil([&] { return runner_->director()->released(); }));
+  ASSERT_TRUE(StepUntil([&] { return runner_->released(); }));
   EXPECT_TRUE(readAtStartUp.expired()) << "every bundle is released before the song's are registered";
   ASSERT_EQ(DataManager::ABDic.count("scene37_rival"), 1u);
   ASSERT_EQ(DataManager::ABDic_music.count("scene37_overdrive"), 1u);

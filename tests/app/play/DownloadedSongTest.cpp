@@ -18,7 +18,6 @@
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "game/flow/LoadScene.h"
-#include "game/runner/RunDirector.h"
 #include "tests/app/play/PlayFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tools/content/ContentServer.h"
@@ -114,6 +113,8 @@ TEST_F(DownloadedSong, AServerOnlySongIsDownloadedResumedRegisteredAndPlayed) {
   Start(Online("1110"));
   ASSERT_TRUE(runner_->song());
   EXPECT_EQ(DataManager::downloadPath, server_.BaseUrl());
+  // The loading panel downloads the bundles, then registers them and starts the run.
+  ASSERT_TRUE(StepUntil([&] { return runner_->released(); }));
   for (const char* name : {"scene37_rival", "scene37_overdrive_music"}) {
     ASSERT_TRUE(fs::exists(Cache() / name)) << name;
     EXPECT_EQ(Slurp(Cache() / name), Slurp(fs::path(VANTU_BUNDLE_CACHE_DIR) / name)) << name;
@@ -129,18 +130,18 @@ TEST_F(DownloadedSong, AServerOnlySongIsDownloadedResumedRegisteredAndPlayed) {
     EXPECT_TRUE(rangesFrom_["scene37_rival"].empty());
   }
 
-  ASSERT_TRUE(StepUntil([&] { return runner_->director()->released(); }));
   EXPECT_EQ(DataManager::ABDic.count("scene37_rival"), 1u);
   EXPECT_EQ(DataManager::ABDic_music.count("scene37_overdrive"), 1u);
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
 }
 
-// The first error report of a bundle download (its third failed attempt) ends the start with 3.
+// The first error report of a bundle download (its third failed attempt) ends the run with 3.
 TEST_F(DownloadedSong, ABundleThatCannotBeDownloadedEndsTheStartWithThree) {
   failing_ = {"scene38_rival"};
   PlayRunner runner(Online("1144"));
-  EXPECT_EQ(runner.Start(), PlayRunner::kBundlesMissing);
+  ASSERT_EQ(runner.Start(), PlayRunner::kPlayed);
+  EXPECT_EQ(runner.RunHeadless(), PlayRunner::kBundlesMissing);
   std::lock_guard<std::mutex> hold(lock_);
   EXPECT_GE(requests_["scene38_rival"], 3);
   EXPECT_FALSE(fs::exists(Cache() / "scene38_rival"));

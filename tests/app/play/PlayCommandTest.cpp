@@ -10,6 +10,10 @@
 #include <stdlib.h>
 
 #include "engine/platform/Resources.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "game/core/PanelRequests.h"
+#include "game/ui/GameOverPanelUI.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -66,10 +70,15 @@ TEST_F(PlayCommand, HeadlessAutoplayPrintsTheRecordAloneAndWritesTraceAndScreens
   const std::string png = Slurp(shot);
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+  // The record is the run's one OverGame; the result panel's posts follow it until it has saved.
   const auto lines = ParseTrace(Slurp(trace));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().event, "GameSceneEvent.OverGame");
-  EXPECT_EQ(lines.back().value, std::to_string(r.Score_num));
+  const auto over = std::find_if(lines.begin(), lines.end(),
+                                 [](const TraceLine& t) { return t.event == "GameSceneEvent.OverGame"; });
+  ASSERT_NE(over, lines.end());
+  EXPECT_EQ(over->value, std::to_string(r.Score_num));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const TraceLine& t) { return t.event == "GameSceneEvent.OverGame"; }),
+            1);
 }
 
 TEST_F(PlayCommand, WrongArgumentsAndUnknownSongsExitWithOneAndPrintNoRecord) {
@@ -131,18 +140,27 @@ TEST_F(PlayCommand, OutputsThatCannotBeWrittenExitWithFour) {
 
 // The window plays the same run on SDL's dummy video and audio drivers: here the development key
 // ends it at once with three stars, and a key closes the record.
-TEST_F(PlayCommand, TheWindowShowsTheRecordUntilAKeyIsPressed) {
-  WriteFile("keys.input", "0 key F4\n0 key Return\n");
+// In the window the result panel shows the record and the game goes on from it: nothing ends the
+// program but the window's closing (a quit request).
+TEST_F(PlayRun, TheWindowGoesOnFromTheResultPanel) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const int status = Run("--song 1002 --dev --input " + (dir_ / "keys.input").string());
+  engine::Engine::SetClock(std::make_unique<engine::RealClock>());
+  PlayOptions o = Options("1002");
+  o.headless = false;
+  o.dev = true;
+  o.inputFile = WriteFile("keys.input", "0 key F4\n").string();
+  Start(o);
+  const bool saved = StepUntil([] { return PanelRequests::IsActive(UIType::GAMEOVER) && GameOverPanelUI::resultSaved(); },
+                               1000000);
   ::unsetenv("SDL_VIDEODRIVER");
   ::unsetenv("SDL_AUDIODRIVER");
-  ASSERT_EQ(status, 0) << err_;
-  ResultsRecord r;
-  ASSERT_TRUE(ResultsRecord::FromJson(out_, r)) << out_;
-  EXPECT_EQ(r.stars, 3);
-  EXPECT_EQ(r.Gold_num, 30);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(runner_->record()->stars, 3);
+  EXPECT_EQ(runner_->record()->Gold_num, 30);
+  EXPECT_FALSE(engine::Engine::quitRequested());
+  engine::Engine::RequestQuit();
+  EXPECT_EQ(runner_->RunWindow(), PlayRunner::kPlayed);
 }
 
 // Without a display the window cannot open: the run ends at once with status 1, rather than
@@ -162,7 +180,7 @@ TEST_F(PlayRun, DevelopmentKeysNeedTheDevSwitch) {
     o.dev = dev;
     o.inputFile = WriteFile("dev.input", "0 key F2\n").string();
     Start(o);
-    for (int i = 0; i < 120 && !runner_->over(); ++i) runner_->Step();
+    for (int i = 0; i < 600 && !runner_->over(); ++i) runner_->Step();
     EXPECT_EQ(runner_->over(), dev);
     if (dev) {
       EXPECT_EQ(runner_->record()->stars, 2);
@@ -190,7 +208,7 @@ TEST_F(PlayRun, AnUnreadableChartExitsWithTwo) {
     std::ofstream(root / "Songs" / "daybreak" / "daybreak-easy.json", std::ios::trunc) << chart;
     PlayRunner runner(Options("1002"));
     EXPECT_EQ(runner.Start(), PlayRunner::kUnreadableContent);
-    EXPECT_FALSE(runner.director());
+    EXPECT_FALSE(runner.released());
     Restart();
     engine::Resources::SetRoot(root);
   }

@@ -24,11 +24,13 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Resources.h"
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "game/content/SaveData.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
+#include "tests/support/ResourceOverlay.h"
 
 namespace game::test {
 
@@ -80,6 +82,9 @@ class PlayRun : public testing::Test {
     dir_ = fs::temp_directory_path() / ("vantu-play-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The panels of this tree, whatever build made the resources.
+    test_support::OverlayPanelPrefabs(dir_ / "tree-resources", engine::Resources::Root(), VANTU_SOURCE_DIR);
+    engine::Resources::SetRoot(dir_ / "tree-resources");
   }
   void TearDown() override {
     runner_.reset();
@@ -184,6 +189,7 @@ class PlayRun : public testing::Test {
   void Restart() {
     runner_.reset();
     engine::ResetRegistry::ResetAll();
+    engine::Resources::SetRoot(dir_ / "tree-resources");
     trace_.clear();
   }
 

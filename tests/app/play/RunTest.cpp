@@ -26,6 +26,7 @@
 #include "game/play/NoteObj.h"
 #include "game/runner/Autoplay.h"
 #include "tests/app/play/CalibrationName.h"
+#include "game/ui/RevivePanel.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -246,7 +247,8 @@ TEST_F(PlayRun, WithoutInputEveryNoteIsMissed) {
 }
 
 // Every miss costs a heart, except within a second of one that did; at zero the music stops and
-// the revive offer is refused, so the run ends there with the defeat in its record.
+// the revive panel is offered; unanswered, its countdown ends in the give-up, so the run ends there
+// with the defeat in its record.
 TEST_F(PlayRun, MissesCostHeartsWithAGraceSecondAndEndTheRunAtZero) {
   SavePrefs({{"hp", 3}});
   Start(Options("1002"));
@@ -271,8 +273,10 @@ TEST_F(PlayRun, MissesCostHeartsWithAGraceSecondAndEndTheRunAtZero) {
   EXPECT_GT(misses.size(), 3u);  // some misses fell within a grace second
   EXPECT_GE(revive[0].frameMs, misses[fatal].frameMs);
   EXPECT_LE(revive[0].frameMs, misses[fatal].frameMs + 2 * kFrameMs);
-  EXPECT_GE(over[0].frameMs, revive[0].frameMs);
-  EXPECT_LE(over[0].frameMs, revive[0].frameMs + 3 * kFrameMs);
+  // The offer waits out its countdown (after the song's defeat clip, at most a few seconds).
+  constexpr long long kCountdownMs = static_cast<long long>(RevivePanel::kCountdownSeconds * 1000);
+  EXPECT_GE(over[0].frameMs, revive[0].frameMs + kCountdownMs);
+  EXPECT_LE(over[0].frameMs, revive[0].frameMs + kCountdownMs + 4000);
   const ResultsRecord& r = *runner_->record();
   EXPECT_EQ(r.Bad_num, static_cast<int>(fatal + 1));
   EXPECT_EQ(r.Gold_num, 0);
@@ -319,14 +323,15 @@ bool Has(const std::vector<TraceLine>& lines, std::string_view event) {
 // judged again, now under the sight.
 TEST_F(PlayRun, TheTutorialStopsRewindsAndResumesByItsTip) {
   Start(Options("1001"));
+  // The loading panel runs its start-up bar first: the terms count as not yet accepted.
+  ASSERT_TRUE(StepUntil([&] { return runner_->paused(); }, 3000));
   for (int i = 0; i < 180; ++i) runner_->Step();
   EXPECT_FALSE(Has(Trace(), "GameSceneEvent.LoginNote"));
   EXPECT_TRUE(runner_->paused());
   EXPECT_EQ(engine::Time::timeScale(), 0);
 
   Touch({540, 960});
-  runner_->Step();
-  runner_->Step();
+  ASSERT_TRUE(StepUntil([&] { return !runner_->paused(); }, 60)) << "the start screen stays after a touch";
   const auto started = Trace();
   EXPECT_TRUE(Has(started, "GameSceneEvent.LoginNote"));
   EXPECT_TRUE(Has(started, "DataEvent.DataRefresh"));
@@ -409,9 +414,8 @@ TEST_F(PlayRun, APauseFreezesTheCountdownAndTheSongClock) {
   EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);
   EXPECT_GE(pauses, 2u);
   engine::Input::InjectKeyPress("Return");
+  ASSERT_TRUE(StepUntil([&] { return !runner_->paused(); }, 60)) << "the pause stays after Return";
   runner_->Step();
-  runner_->Step();
-  EXPECT_FALSE(runner_->paused());
   EXPECT_GT(SoundManager::SongTimeMs(), heldAt);
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
@@ -436,9 +440,8 @@ TEST_F(PlayRun, LosingFocusPausesTheRunUntilThePlayerPlaysOn) {
   EXPECT_TRUE(runner_->paused());
   EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);
   engine::Input::InjectKeyPress("Return");
+  ASSERT_TRUE(StepUntil([&] { return !runner_->paused(); }, 60)) << "the pause stays after Return";
   runner_->Step();
-  runner_->Step();
-  EXPECT_FALSE(runner_->paused());
   EXPECT_GT(SoundManager::SongTimeMs(), heldAt);
   ASSERT_TRUE(PlayToTheEnd());
   EXPECT_TRUE(Trace(kMiss).empty());

@@ -20,7 +20,7 @@
 #include "game/content/JsonSong.h"
 #include "game/content/SaveData.h"
 #include "game/core/RunState.h"
-#include "game/runner/RunDirector.h"
+#include "game/core/PanelRequests.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -90,11 +90,12 @@ TEST_F(StoryVideo, TheRivalStagePlaysItsStoryClipsOnItsQuad) {
   EXPECT_EQ(screen->pictureSource.Get(), player);
   EXPECT_NEAR(player->time(), RunState::SongTime(), 0.1) << "the clip keeps to the music";
 
-  runner_->director()->OpenPause();
+  ASSERT_TRUE(PanelRequests::ShowPanel(UIType::PAUSE, true));
   const double pausedAt = player->time();
   for (int i = 0; i < 60; ++i) runner_->Step();
   EXPECT_DOUBLE_EQ(player->time(), pausedAt) << "paused, the clip stands still";
-  runner_->director()->ClosePause();
+  Touch({540, 960});
+  ASSERT_TRUE(StepUntil([&] { return !runner_->paused(); }));
 
   ASSERT_TRUE(StepToSongTime(4.5));
   EXPECT_FALSE(mask->activeSelf()) << "put away at its row";

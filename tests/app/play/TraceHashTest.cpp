@@ -21,7 +21,7 @@ std::uint64_t Fnv1a64(const std::string& text) {
   return hash;
 }
 
-constexpr std::uint64_t kDaybreakTraceHash = 0x8f579aa3030e4dccull;
+constexpr std::uint64_t kDaybreakTraceHash = 0x48b5421cdf3b9ea4ull;
 
 TEST_F(PlayRun, TheTraceOfAFixedScriptIsPinned) {
   PlayOptions o = Options("1002");

@@ -10,8 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
-#include "game/runner/RunDirector.h"
 #include "tests/app/play/CalibrationName.h"
+#include "game/core/GameConfig.h"
 #include "tests/app/play/PlayFixture.h"
 
 namespace game::test {
@@ -23,7 +23,7 @@ class TutorialRun : public PlayRun {
  protected:
   /// One frame of the player: the start screen is touched away, and a tip that shows is dragged.
   void Player() {
-    if (runner_->paused() && runner_->director()->pauseCount() == 1) Touch({540, 960});
+    if (runner_->paused() && !GameConfig::LoginNote) Touch({540, 960});
     engine::GameObject* tip = BigBox::Instance ? BigBox::Instance->xinshoutip.Get() : nullptr;
     if (tip && tip->activeInHierarchy()) Touch(tip->GetComponent<engine::RectTransform>()->screenCenter(), 80);
   }
@@ -88,8 +88,7 @@ TEST_F(TutorialRun, APauseDuringTheMissWobbleKeepsTheMusicForTheTip) {
   ASSERT_TRUE(runner_->paused());
   for (int i = 0; i < 60; ++i) runner_->Step();
   engine::Input::InjectKeyPress("Return");
-  runner_->Step();
-  ASSERT_FALSE(runner_->paused());
+  ASSERT_TRUE(StepUntil([&] { return !runner_->paused(); }, 60)) << "the pause stays after Return";
   const double heldAt = SoundManager::SongTimeMs();
   for (int i = 0; i < 30; ++i) runner_->Step();
   EXPECT_EQ(SoundManager::SongTimeMs(), heldAt);  // still in the wobble: the clock waits
@@ -102,7 +101,7 @@ TEST_F(TutorialRun, TheSkipControlEndsTheRunWithTheTutorialsRecord) {
   PlayOptions o = Options("1001");
   o.inputFile = WriteFile("skip.input", "0 key Return\n3000 tap GameDataUI/Skip\n").string();
   Start(o);
-  ASSERT_TRUE(PlayToTheEnd({}, 1200));
+  ASSERT_TRUE(PlayToTheEnd({}, 3000));
   const auto over = Trace("GameSceneEvent.OverGame");
   ASSERT_EQ(over.size(), 1u);
   EXPECT_GE(over[0].songMs, 3000);
