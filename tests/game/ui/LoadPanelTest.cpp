@@ -371,6 +371,8 @@ TEST_F(LoadPanelTest, WithoutANetworkAMissingBundleIsNotQueuedAndTheLoadFails) {
   StepSeconds(0.5);
   EXPECT_TRUE(BackShown());
   EXPECT_TRUE(Shown(UIType::TIP));
+  EXPECT_EQ(Text(), "Connect to the server...");
+  EXPECT_EQ(Fill(), 0);
   EXPECT_TRUE(Units().empty());
   ASSERT_TRUE(LoadPanel::downloadError());
   EXPECT_EQ(*LoadPanel::downloadError(), "scene15_rival, scene15_bounce_music: no network");
