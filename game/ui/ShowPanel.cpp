@@ -17,6 +17,7 @@
 #include "game/play/GameDataUI.h"
 #include "game/services/AdController.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/LoadPanel.h"
 #include "game/ui/RatePanel.h"
 #include "game/ui/UIManager.h"
 
@@ -61,8 +62,9 @@ void ShowPanel::Awake() {
 void ShowPanel::Start() {
   if (!openLoadOnStart) return;
   if (UIManager* panels = Panels())
-    panels->ShowPanel(UIType::LOAD, false, [](UIBase*) {
+    panels->ShowPanel(UIType::LOAD, false, [](UIBase* panel) {
       if (!SaveData::Instance().isAcceptProctol) return;
+      if (auto* load = dynamic_cast<LoadPanel*>(panel)) load->LoginMainPanel();
     });
 }
 

@@ -32,6 +32,7 @@
 #include "game/play/GameDataUI.h"
 #include "game/services/AdController.h"
 #include "game/ui/GameOverPanelUI.h"
+#include "game/ui/LoadPanel.h"
 #include "game/ui/RatePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/ShowPanel.h"
@@ -389,6 +390,25 @@ TEST_F(ResultPanel, TheRatingPromptWaitsForTheSecondRunAndAnotherDay) {
   Finish(3, 30, true);
   EXPECT_FALSE(Shown(UIType::RATE)) << "not twice on one day of the month";
 }
+
+// At its start the display opens the loading panel, whose start-up bar leads to the menu only
+// once the terms are accepted.
+class DisplayStart : public test::PanelTest {
+ protected:
+  float BarAfterStart(bool accepted) {
+    SaveData::Instance().isAcceptProctol = accepted;
+    engine::GameObject::Create("ShowPanel")->AddComponent<ShowPanel>();
+    StepSeconds(1);
+    EXPECT_TRUE(Shown(UIType::LOAD));
+    const auto* load = dynamic_cast<const LoadPanel*>(manager->PanelDict().at(UIType::LOAD).Get());
+    const engine::Image* bar = load ? load->bar.Get() : nullptr;
+    return bar ? bar->fillAmount : -1;
+  }
+};
+
+TEST_F(DisplayStart, TheStartUpBarRunsWithTheTermsAccepted) { EXPECT_GT(BarAfterStart(true), 0.01f); }
+
+TEST_F(DisplayStart, TheStartUpBarWaitsForTheTerms) { EXPECT_LT(BarAfterStart(false), 0.01f); }
 
 // The song flow: three empty scenes, the run in the game scene, and a LoadScene whose loading
 // panel records what it is asked to load.
