@@ -24,18 +24,19 @@ namespace {
 constexpr const char* kPlayScreen = "Prefabs/PlayScreen";
 
 // The objects of the whole run: the persistent singletons, the services, the panel layer, the
-// results display and the start-up controller, which runs the start-up sequence when it starts.
+// start-up controller, which runs the start-up sequence when it starts, and the results display.
 void BuildStartUp(const GameSceneOptions& options) {
   engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
   engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
   engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
   AdController::Instance();
   UIManager::Create();
+  // The start-up controller starts first: its sequence reads the saved state the others start from.
+  LoadScene* load = engine::GameObject::Create("LoadScene")->AddComponent<LoadScene>();
+  if (load) load->startUpOnStart = true;
   // The results display: the loading panel's start-up bar, then the results and the revive offers.
   if (ShowPanel* results = engine::GameObject::Create("ShowPanel")->AddComponent<ShowPanel>())
     results->openLoadOnStart = options.startAtMenu;
-  LoadScene* load = engine::GameObject::Create("LoadScene")->AddComponent<LoadScene>();
-  if (load) load->startUpOnStart = true;
 }
 
 // The menu scene: the menu itself is a panel of the panel layer, drawn over an empty scene.
