@@ -28,6 +28,7 @@
 #include "game/services/OurGameAnalysis.h"
 #include "game/core/PanelRequests.h"
 #include "game/ui/RevivePanel.h"
+#include "game/ui/UIScrollItem.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -417,6 +418,7 @@ void GameOverPanelUI::ShowSuggestions() {
   for (int i = 0; i < cells; ++i) {
     engine::GameObject* cell = content->transform()->GetChild(i)->gameObject();
     cell->SetActive(true);
+    if (auto* item = cell->GetComponent<UIScrollItem>()) item->init(i, suggestions_);
     auto* place = cell->GetComponent<engine::RectTransform>();
     if (!place) continue;
     const float home = static_cast<std::size_t>(i) < cellHomeX_.size() ? cellHomeX_[static_cast<std::size_t>(i)] : 0.0f;

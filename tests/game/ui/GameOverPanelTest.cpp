@@ -356,8 +356,15 @@ TEST_F(ResultPanel, ShowingsFillTheSuggestionsAndTheNextSong) {
   EXPECT_EQ(GameManager::Instance().nextSong, DataManager::SongList.front()) << "after the last comes the first";
   engine::GameObject* content = panel->songContent.Get();
   ASSERT_NE(content, nullptr);
-  for (int i = 0; i < GameOverPanelUI::kSuggestionCount; ++i)
-    EXPECT_TRUE(content->transform()->GetChild(i)->gameObject()->activeSelf()) << i;
+  // The last song's suggestions are the five before it, each cell showing its song.
+  for (int i = 0; i < GameOverPanelUI::kSuggestionCount; ++i) {
+    engine::GameObject* cell = content->transform()->GetChild(i)->gameObject();
+    EXPECT_TRUE(cell->activeSelf()) << i;
+    const engine::Transform* name = cell->transform()->Find("info/name");
+    const engine::Text* text = name ? name->gameObject()->GetComponent<engine::Text>() : nullptr;
+    EXPECT_EQ(text ? text->text() : "(none)", "SONG" + DataManager::SongList[static_cast<std::size_t>(i) + 1]->SongID)
+        << "cell " << i << " shows its song's name (in capitals)";
+  }
 
   Play(tutorial, "-easy");
   panel = Finish(0, 0, true);
