@@ -21,6 +21,7 @@
 #include "game/core/PanelRequests.h"
 #include "game/flow/SceneIndex.h"
 #include "game/services/AudioManager.h"
+#include "game/services/OurGameAnalysis.h"
 
 namespace game {
 namespace {
@@ -31,11 +32,6 @@ constexpr std::string_view kBuiltInList = "GameData/SongList";
 constexpr std::string_view kBuiltInVersion = "GameData/Version";
 constexpr const char* kListName = "SongList";
 constexpr const char* kCoversName = "onlinesongicon";
-
-// No analytics service exists yet: the event is a log line until one does.
-void SendAnalytics(std::string_view event, std::string_view label) {
-  engine::Log::Info("analytics: " + std::string(event) + " " + std::string(label));
-}
 
 std::string CachePath(const char* name) { return DataManager::abBundlePath + "/" + name; }
 
@@ -253,11 +249,11 @@ void LoadScene::downLoadBundle(const std::vector<std::string>& names, const std:
     unit->savePath = savePaths[i];
     const bool isList = names[i] == kListName;
     unit->completeFun += [isList](const auto&...) {
-      SendAnalytics("songlist", "downloadSuccess");
+      OurGameAnalysis::Event("songlist", "downloadSuccess");
       if (isList) ReadSongListOnce();
     };
     unit->errorFun += [isList](const auto&...) {
-      SendAnalytics("songlist", "downloadFail");
+      OurGameAnalysis::Event("songlist", "downloadFail");
       if (isList) ReadSongListOnce();
     };
     DownloadMgr::Instance().DownloadAsync(unit);

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Settings.h"
@@ -92,6 +93,8 @@ class StartUpController : public testing::Test {
                                    "probe_url=" + base + "/probe.txt", std::string("offline=") + (offline ? "1" : "0")})
       ASSERT_TRUE(engine::Settings::Apply(set));
     NetworkTool::probeWaitSeconds = 0;
+    ASSERT_TRUE(engine::DataPaths::Init(dir_.path().string()));  // where the analytics lines go
+    fs::remove(dir_.path() / "analytics.jsonl");
     fs::create_directories(Cache());
     DataManager::abBundlePath = Cache().string();
     driver_.emplace();
@@ -102,6 +105,14 @@ class StartUpController : public testing::Test {
     engine::Settings::Reset();
   }
   fs::path Cache() const { return dir_.path() / "abBundle2"; }
+  /// The analytics lines of this start that name `label`.
+  int AnalyticsLinesWith(const std::string& label) const {
+    std::ifstream in(dir_.path() / "analytics.jsonl");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      n += line.find("\"songlist\"") != std::string::npos && line.find("\"" + label + "\"") != std::string::npos;
+    return n;
+  }
   static std::string Version(const std::string& md5, int priority) {
     return nlohmann::json{{"VersionMd5", md5}, {"priority", priority}}.dump();
   }
@@ -190,9 +201,14 @@ TEST_F(StartUpController, TheRefreshDownloadsAndReadsTheListByMd5AndPriority) {
       EXPECT_EQ(written.value(), serverList_);
       ASSERT_TRUE(driver_->RunUntil([&] { return fs::exists(Cache() / "onlinesongicon"); }, 600));
       EXPECT_EQ(engine::RegularFile::ReadText(Cache() / "onlinesongicon").value(), "covers");
+      EXPECT_TRUE(driver_->RunUntil([&] { return AnalyticsLinesWith("downloadSuccess") == 2; }, 600));
     }
     if (c.listStatus != 200) {
       EXPECT_GE(site_.Hits(kListPath), 3) << "read when the third attempt failed";
+      EXPECT_GE(AnalyticsLinesWith("downloadFail"), 1);
+    }
+    if (!c.downloads) {
+      EXPECT_EQ(AnalyticsLinesWith("downloadSuccess") + AnalyticsLinesWith("downloadFail"), 0);
     }
     if (!c.offline && c.versionStatus == 200) {
       EXPECT_EQ(SaveData::Instance().NewSongListMd5, c.announced);
