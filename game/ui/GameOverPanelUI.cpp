@@ -388,6 +388,7 @@ void GameOverPanelUI::ShowWon() {
   PoninterAnmi();
   if (engine::Button* button = adButton_coin.Get()) button->interactable = true;
   engine::GameObject* claim = getCoinBtnObj.Get();
+  if (claim) claim->SetActive(true);
   SetChildActive(claim, "off", false);
   SetChildActive(claim, "adIcon", true);
   SetChildActive(claim, "coinIcon", true);
@@ -401,6 +402,8 @@ void GameOverPanelUI::ShowLost() {
   if (engine::GameObject* movie = Get_Movie.Get()) movie->SetActive(false);
   if (engine::GameObject* strip = MoveXGold.Get()) strip->SetActive(false);
   if (engine::GameObject* gold = Get_Gold.Get()) gold->SetActive(false);
+  // The claim button belongs to the strip: nothing to multiply on a loss.
+  if (engine::GameObject* claim = getCoinBtnObj.Get()) claim->SetActive(false);
   if (engine::Image* image = BGImg.Get()) image->SetEnabled(false);
   OurGameAnalysis::Event("song_" + record_.songName, "lose");
   SetTopOffset(ScrollObj.Get(), {0, kLostScrollTop});

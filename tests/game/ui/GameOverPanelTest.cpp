@@ -331,7 +331,10 @@ TEST_F(ResultPanel, ALostRunShowsNoMultiplierAndCreditsNothing) {
   EXPECT_EQ(SaveData::Instance().coin, 0);
   EXPECT_FALSE(ActiveAt(*panel, GameOverPanelUI::kStripPath));
   EXPECT_FALSE(ActiveAt(*panel, GameOverPanelUI::kGetGoldPath));
+  EXPECT_FALSE(ActiveAt(*panel, GameOverPanelUI::kGetCoinButtonPath));
   EXPECT_EQ(TextAt(*panel, GameOverPanelUI::kGoldTextPath), "0");
+  Finish(3, 30, true);
+  EXPECT_TRUE(ActiveAt(*panel, GameOverPanelUI::kGetCoinButtonPath)) << "back with the next won run";
 }
 
 TEST_F(ResultPanel, StarsKeepTheBestOfEachDifficulty) {
