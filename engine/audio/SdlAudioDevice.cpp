@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
 bool SdlAudioDevice::Open(int bufferFrames) {
   if (isOpen()) return true;
+  const TraceSpan span("audio-open");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Error(std::string("Audio device cannot start: ") + SDL_GetError());
     return false;

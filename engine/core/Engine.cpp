@@ -1,8 +1,10 @@
 #include "engine/core/Engine.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/FrameTrace.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/MainThreadQueue.h"
@@ -90,6 +92,15 @@ void Engine::Shutdown() {
 }
 
 void Engine::Step() {
+  FrameTrace::BeginFrame();
+  // Each phase's time goes to the frame trace when it is written (FrameTrace.h).
+  const bool traced = FrameTrace::enabled();
+  int64_t phaseBegin = traced ? FrameTrace::Now() : 0;
+  auto phaseEnd = [&](std::string_view name) {
+    if (!traced) return;
+    FrameTrace::Span(name, phaseBegin);
+    phaseBegin = FrameTrace::Now();
+  };
   LoopState& s = L();
   if (!s.hasLast) {
     s.lastNow = s.clock->Now();
@@ -100,9 +111,12 @@ void Engine::Step() {
   Time::BeginFrame(now - s.lastNow);
   s.lastNow = now;
   PruneSystems();
+  phaseEnd("phase:Clock");
 
   RunSystems(FramePhase::Input);
+  phaseEnd("phase:Input");
   Lifecycle::RunPendingStarts();
+  phaseEnd("phase:Start");
 
   s.fixedAccumulator += Time::deltaTime();
   const double step = Time::fixedDeltaTime();
@@ -115,21 +129,30 @@ void Engine::Step() {
     RunSystems(FramePhase::AfterFixedStep);
     Time::SetFixedStep(false, s.fixedTime);
   }
+  phaseEnd("phase:Fixed");
 
   Lifecycle::RunPendingStarts();
+  phaseEnd("phase:Start");
   RunSystems(FramePhase::Update);
   Lifecycle::RunUpdate();
+  phaseEnd("phase:Update");
   Routines::RunFramePass();
+  phaseEnd("phase:Routines");
   RunSystems(FramePhase::Animation);
   Lifecycle::RunLateUpdate();
   RunSystems(FramePhase::LateUpdate);
   RunSystems(FramePhase::Tweens);
+  phaseEnd("phase:Animation");
   RunSystems(FramePhase::Render);
+  phaseEnd("phase:Render");
   Routines::RunEndOfFramePass();
   RunSystems(FramePhase::EndOfFrame);
   MainThreadQueue::Drain();
+  phaseEnd("phase:EndOfFrame");
   Lifecycle::ProcessDestroyed();
   SceneManager::ProcessPendingLoad();
+  phaseEnd("phase:SceneLoad");
+  FrameTrace::EndFrame();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {

@@ -1,12 +1,14 @@
 #include "engine/core/Routine.h"
 
 #include <array>
+#include <string>
 #include <exception>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -260,6 +262,8 @@ void WaitAwaiter::await_suspend(Routine::Handle waiting) noexcept {
   r->context = context;
   if (kind == WaitKind::Scaled) r->until = Time::timeAsDouble() + seconds;
   if (kind == WaitKind::Realtime) r->until = Time::unscaledTimeAsDouble() + seconds;
+  // Waits of half a second and more are the deliberate pauses the start-up benchmark counts apart.
+  if (seconds >= 0.5 && FrameTrace::enabled()) FrameTrace::Mark("wait", std::to_string(seconds));
 }
 
 // --- Routines ---

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/FrameTrace.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,7 @@ void SceneManager::ProcessPendingLoad() {
 
   std::unique_ptr<Scene> previous = std::move(s.active);
   s.active = std::make_unique<Scene>(found->second.name, index);
+  const TraceSpan span("scene", found->second.name);
   Build build = found->second.build;  // a copy: the build may register scenes
   if (build) build(*s.active);
   if (load) load->done_ = true;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentLimits.h"
 #include "engine/platform/Resources.h"
@@ -90,6 +91,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+  const TraceSpan span("png", name);
   if (const std::string refused = CheckPng(bytes); !refused.empty()) {
     Log::Error("Failed to decode texture: " + name + " (" + refused + ")");
     return nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 
@@ -19,6 +20,7 @@ bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || dri
 }  // namespace
 
 std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height) {
+  const TraceSpan span("window");
   const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
   if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Failed to start video: ") + SDL_GetError());
@@ -39,6 +41,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const TraceSpan rendererSpan("renderer");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
@@ -70,7 +73,10 @@ void WindowRenderer::BeginFrame() {
   RenderTarget::BeginFrame();
 }
 
-void WindowRenderer::EndFrame() { SDL_RenderPresent(sdl()); }
+void WindowRenderer::EndFrame() {
+  SDL_RenderPresent(sdl());
+  FrameTrace::Mark("present");
+}
 
 Vec2 WindowRenderer::WindowToScreen(Vec2 windowPoint) const {
   int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
