@@ -11,17 +11,11 @@
 
 #include "engine/platform/Resources.h"
 #include "engine/audio/AudioFormat.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-
-// Interleaved PCM of a decoded stream before it is brought to the mixer's format.
-struct RawPcm {
-  std::vector<float> samples;
-  int channels = 0;
-  int rate = 0;
-};
 
 // Read cursor over bytes held in memory, for vorbisfile's callbacks.
 struct MemoryStream {
@@ -54,36 +48,122 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
 
 long MemoryTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->offset); }
 
+// Brings PCM to the mixer's format as it arrives, block by block: the first two channels (the front
+// pair in Vorbis order; mono goes to both), then linear interpolation from the input rate to
+// kMixRate, the output length scaled by the rate ratio and rounded. Of the input only the frames
+// interpolation still needs are kept, so a decode holds the sound once, at the mixer's format.
+class StereoWriter {
+ public:
+  StereoWriter(int rate, int64_t expectedFrames) : rate_(rate), step_(static_cast<double>(rate) / kMixRate) {
+    if (expectedFrames > 0)
+      out_.reserve(static_cast<size_t>(std::llround(static_cast<double>(expectedFrames) * kMixRate / rate)) *
+                   kMixChannels);
+  }
+
+  /// `frames` frames of `channels` planes (vorbisfile's layout).
+  void AppendPlanar(float* const* planes, int channels, long frames) {
+    for (long i = 0; i < frames; ++i) Push(planes[0][i], channels > 1 ? planes[1][i] : planes[0][i]);
+    Convert();
+  }
+  /// `frames` interleaved frames of `channels` samples each.
+  void AppendInterleaved(const float* samples, int channels, size_t frames) {
+    for (size_t i = 0; i < frames; ++i) {
+      const float* frame = samples + i * static_cast<size_t>(channels);
+      Push(frame[0], channels > 1 ? frame[1] : frame[0]);
+    }
+    Convert();
+  }
+
+  /// The whole sound at kMixRate, interleaved stereo.
+  std::vector<float> Finish() {
+    if (rate_ != kMixRate && received_ > 0) {
+      const auto outFrames =
+          static_cast<int64_t>(std::llround(static_cast<double>(received_) * kMixRate / rate_));
+      out_.reserve(static_cast<size_t>(outFrames) * kMixChannels);
+      // The last outputs interpolate towards the final frame, held.
+      while (written_ < outFrames) Write(std::min(static_cast<int64_t>(At(written_)), received_ - 1), received_ - 1);
+      out_.resize(static_cast<size_t>(outFrames) * kMixChannels);  // a rate above twice the mixer's can run ahead
+    }
+    return std::move(out_);
+  }
+
+ private:
+  double At(int64_t outFrame) const { return static_cast<double>(outFrame) * step_; }
+
+  void Push(float left, float right) {
+    if (rate_ == kMixRate) {
+      out_.push_back(left);
+      out_.push_back(right);
+    } else {
+      in_.push_back(left);
+      in_.push_back(right);
+    }
+    ++received_;
+  }
+
+  // Writes every output frame whose two input frames have both arrived, then drops the input
+  // frames no later output reads.
+  void Convert() {
+    if (rate_ == kMixRate) return;
+    for (;;) {
+      const auto i = static_cast<int64_t>(At(written_));
+      if (i + 1 >= received_) break;
+      Write(i, i + 1);
+    }
+    const int64_t keepFrom = std::min(static_cast<int64_t>(At(written_)), received_);
+    if (keepFrom > inBase_) {
+      in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>((keepFrom - inBase_) * kMixChannels));
+      inBase_ = keepFrom;
+    }
+  }
+
+  void Write(int64_t i, int64_t next) {
+    const auto frac = static_cast<float>(At(written_) - static_cast<double>(i));
+    for (int c = 0; c < kMixChannels; ++c) {
+      const float a = in_[static_cast<size_t>((i - inBase_) * kMixChannels + c)];
+      const float b = in_[static_cast<size_t>((next - inBase_) * kMixChannels + c)];
+      out_.push_back(a + (b - a) * frac);
+    }
+    ++written_;
+  }
+
+  int rate_;
+  double step_;
+  std::vector<float> out_;
+  std::vector<float> in_;  // stereo input frames from inBase_ on (resampling only)
+  int64_t inBase_ = 0;
+  int64_t received_ = 0;
+  int64_t written_ = 0;
+};
+
 // Decodes an opened stream to the end. Chained streams must keep one rate and channel count.
-bool DecodeAll(OggVorbis_File& file, const std::string& name, RawPcm& out) {
+std::shared_ptr<const AudioClip> DecodeAll(OggVorbis_File& file, std::string name) {
   const vorbis_info* info = ov_info(&file, -1);
   if (info == nullptr || info->channels < 1 || info->rate <= 0) {
     Log::Error("Audio clip has no usable stream: " + name);
-    return false;
+    return nullptr;
   }
-  out.channels = info->channels;
-  out.rate = static_cast<int>(info->rate);
-  const ogg_int64_t total = ov_pcm_total(&file, -1);
-  if (total > 0) out.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
+  const int channels = info->channels;
+  const long rate = info->rate;
+  StereoWriter writer(static_cast<int>(rate), ov_pcm_total(&file, -1));
   for (;;) {
-    float** channels = nullptr;
+    float** planes = nullptr;
     int link = 0;
-    const long frames = ov_read_float(&file, &channels, 4096, &link);
-    if (frames == 0) return true;
+    const long frames = ov_read_float(&file, &planes, 4096, &link);
+    if (frames == 0) break;
     if (frames == OV_HOLE) continue;  // a gap in the data: decoding goes on after it
     if (frames < 0) {
       Log::Error("Audio clip is corrupt: " + name);
-      return false;
+      return nullptr;
     }
     const vorbis_info* linkInfo = ov_info(&file, link);
-    if (linkInfo == nullptr || linkInfo->channels != out.channels || linkInfo->rate != info->rate) {
+    if (linkInfo == nullptr || linkInfo->channels != channels || linkInfo->rate != rate) {
       Log::Error("Audio clip changes format between chained streams: " + name);
-      return false;
+      return nullptr;
     }
-    for (long i = 0; i < frames; ++i) {
-      for (int c = 0; c < out.channels; ++c) out.samples.push_back(channels[c][i]);
-    }
+    writer.AppendPlanar(planes, channels, frames);
   }
+  return std::make_shared<const AudioClip>(writer.Finish(), std::move(name));
 }
 
 std::shared_ptr<const AudioClip> Decode(OggVorbis_File& file, int openResult, std::string name) {
@@ -91,44 +171,9 @@ std::shared_ptr<const AudioClip> Decode(OggVorbis_File& file, int openResult, st
     Log::Error("Audio clip is not OGG Vorbis: " + name);
     return nullptr;
   }
-  RawPcm pcm;
-  const bool decoded = DecodeAll(file, name, pcm);
+  std::shared_ptr<const AudioClip> clip = DecodeAll(file, std::move(name));
   ov_clear(&file);
-  if (!decoded) return nullptr;
-  return AudioClip::FromSamples(pcm.samples, pcm.channels, pcm.rate, std::move(name));
-}
-
-// Takes the first two channels of the input (the front pair in Vorbis order); mono goes to both.
-std::vector<float> ToStereo(std::span<const float> in, int channels) {
-  const size_t frames = in.size() / static_cast<size_t>(channels);
-  std::vector<float> out(frames * kMixChannels);
-  for (size_t i = 0; i < frames; ++i) {
-    const float* frame = in.data() + i * static_cast<size_t>(channels);
-    out[2 * i] = frame[0];
-    out[2 * i + 1] = channels > 1 ? frame[1] : frame[0];
-  }
-  return out;
-}
-
-// Linear interpolation from `rate` to kMixRate; the length scales by the rate ratio, rounded.
-std::vector<float> Resample(const std::vector<float>& stereo, int rate) {
-  const int64_t inFrames = static_cast<int64_t>(stereo.size() / kMixChannels);
-  if (rate == kMixRate || inFrames == 0) return stereo;
-  const auto outFrames = static_cast<int64_t>(std::llround(static_cast<double>(inFrames) * kMixRate / rate));
-  std::vector<float> out(static_cast<size_t>(outFrames) * kMixChannels);
-  const double step = static_cast<double>(rate) / kMixRate;
-  for (int64_t j = 0; j < outFrames; ++j) {
-    const double at = static_cast<double>(j) * step;
-    const auto i = std::min(static_cast<int64_t>(at), inFrames - 1);
-    const int64_t next = std::min(i + 1, inFrames - 1);
-    const auto frac = static_cast<float>(at - static_cast<double>(i));
-    for (int c = 0; c < kMixChannels; ++c) {
-      const float a = stereo[static_cast<size_t>(i * kMixChannels + c)];
-      const float b = stereo[static_cast<size_t>(next * kMixChannels + c)];
-      out[static_cast<size_t>(j * kMixChannels + c)] = a + (b - a) * frac;
-    }
-  }
-  return out;
+  return clip;
 }
 
 }  // namespace
@@ -144,7 +189,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::span<const float> i
     Log::Error("Audio clip has an invalid format: " + name);
     return nullptr;
   }
-  return std::make_shared<const AudioClip>(Resample(ToStereo(interleaved, channels), sampleRate), std::move(name));
+  const size_t frames = interleaved.size() / static_cast<size_t>(channels);
+  StereoWriter writer(sampleRate, static_cast<int64_t>(frames));
+  // In blocks, as a decode delivers them.
+  constexpr size_t kBlock = 4096;
+  for (size_t at = 0; at < frames; at += kBlock)
+    writer.AppendInterleaved(interleaved.data() + at * static_cast<size_t>(channels), channels,
+                             std::min(kBlock, frames - at));
+  return std::make_shared<const AudioClip>(writer.Finish(), std::move(name));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadFile(const std::string& path) {
@@ -158,6 +210,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadFile(const std::string& path) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadMemory(std::span<const std::byte> bytes, std::string name) {
+  const TraceSpan span("audio-decode", name);
   MemoryStream stream{bytes, 0};
   const ov_callbacks callbacks{MemoryRead, MemorySeek, nullptr, MemoryTell};
   OggVorbis_File file;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -102,6 +103,40 @@ TEST(AudioClip, ResamplesByLinearInterpolation) {
   ASSERT_EQ(clip->samples(), 4);
   const std::vector<float> expected = {0.0f, 1.0f, 0.25f, 0.0f, 0.5f, -1.0f, 0.5f, -1.0f};
   EXPECT_EQ(std::vector<float>(clip->data(), clip->data() + 8), expected);
+}
+
+// The whole-buffer linear interpolation a clip is defined by, for checking the block-wise one.
+std::vector<float> ReferenceResample(const std::vector<float>& stereo, int rate) {
+  const auto inFrames = static_cast<int64_t>(stereo.size() / 2);
+  const auto outFrames = static_cast<int64_t>(std::llround(static_cast<double>(inFrames) * 48000 / rate));
+  std::vector<float> out(static_cast<size_t>(outFrames) * 2);
+  const double step = static_cast<double>(rate) / 48000;
+  for (int64_t j = 0; j < outFrames; ++j) {
+    const double at = static_cast<double>(j) * step;
+    const int64_t i = std::min(static_cast<int64_t>(at), inFrames - 1);
+    const int64_t next = std::min(i + 1, inFrames - 1);
+    const auto frac = static_cast<float>(at - static_cast<double>(i));
+    for (int c = 0; c < 2; ++c) {
+      const float a = stereo[static_cast<size_t>(i * 2 + c)];
+      const float b = stereo[static_cast<size_t>(next * 2 + c)];
+      out[static_cast<size_t>(j * 2 + c)] = a + (b - a) * frac;
+    }
+  }
+  return out;
+}
+
+TEST(AudioClip, ResamplingInBlocksMatchesTheWholeBufferAcrossBlockEdges) {
+  // Long enough to span several decode blocks, with a length that leaves a partial last block.
+  std::vector<float> stereo(2 * 20011);
+  for (size_t i = 0; i < stereo.size(); ++i) stereo[i] = std::sin(static_cast<float>(i) * 0.37f) * 0.8f;
+  for (const int rate : {44100, 22050, 32000, 96000, 192000}) {
+    SCOPED_TRACE(rate);
+    const auto clip = AudioClip::FromSamples(stereo, 2, rate, "blocks");
+    ASSERT_TRUE(clip);
+    const std::vector<float> expected = ReferenceResample(stereo, rate);
+    ASSERT_EQ(clip->samples() * 2, static_cast<int64_t>(expected.size()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), clip->data()));
+  }
 }
 
 TEST(AudioClip, UnreadableInputGivesNoClipAndAnErrorLine) {
