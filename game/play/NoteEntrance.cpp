@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 #include "engine/assets/PrefabFields.h"
 #include "engine/platform/Resources.h"
 #include "engine/core/Log.h"
@@ -47,6 +49,7 @@ void NoteEntrance::Start() {
   ResolvePaths();
   if (sprites.empty() && !imageSetsPath.empty()) LoadImageSets(imageSetsPath);
   if (spritesarray.empty()) spritesarray = {&sprites, &sprites2, &sprites3, &sprites4, &sprites5, &sprites6};
+  LoadSkin(SaveData::Instance().skinArrowNoteId);  // the skin worn now; another is read when it is put on
 }
 
 void NoteEntrance::ResolvePaths() {
@@ -166,6 +169,7 @@ void NoteEntrance::ChangeSelfNote(NoteObj* note) {
     set = &GoldSprites;
     head = lane, body = 4, end = 5;
   } else if (const int skin = SaveData::Instance().skinArrowNoteId; skin >= 1) {
+    LoadSkin(skin);
     if (static_cast<std::size_t>(skin) < spritesarray.size() && spritesarray[static_cast<std::size_t>(skin)]) {
       set = spritesarray[static_cast<std::size_t>(skin)];
       head = lane, body = 4 + 2 * lane, end = 5 + 2 * lane;
@@ -178,6 +182,33 @@ void NoteEntrance::ChangeSelfNote(NoteObj* note) {
   Show(note->EndImg, *set, end, note->templatePartOrder());
 }
 
+namespace {
+// The pictures at `paths`; false (with an error naming `setName`) when one cannot be read.
+bool ReadImages(const std::vector<std::string>& paths, std::string_view setName, NoteEntrance::ImageSet& out) {
+  bool ok = true;
+  NoteEntrance::ImageSet read;
+  read.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (path.empty()) {  // not a path: reported when listed
+      ok = false;
+      read.push_back(nullptr);
+      continue;
+    }
+    std::shared_ptr<engine::Sprite> sprite = engine::SpriteCache::GetSprite(path);
+    if (!sprite) {
+      engine::Log::Error("NoteEntrance: image set '" + std::string(setName) + "' names a picture that cannot be read: \"" +
+                         path + "\"");
+      ok = false;
+    }
+    read.push_back(std::move(sprite));
+  }
+  out = std::move(read);
+  return ok;
+}
+
+constexpr const char* kSkinSets[] = {"sprites", "sprites2", "sprites3", "sprites4", "sprites5", "sprites6"};
+}  // namespace
+
 bool NoteEntrance::LoadImageSets(std::string_view resourcePath) {
   const std::optional<std::string> text = engine::Resources::LoadText(resourcePath);
   if (!text) {
@@ -189,31 +220,47 @@ bool NoteEntrance::LoadImageSets(std::string_view resourcePath) {
     engine::Log::Error("NoteEntrance: image sets '" + std::string(resourcePath) + "' are not a JSON object");
     return false;
   }
-  const std::pair<const char*, ImageSet*> fields[] = {
-      {"sprites", &sprites},         {"sprites2", &sprites2},       {"sprites3", &sprites3},
-      {"sprites4", &sprites4},       {"sprites5", &sprites5},       {"sprites6", &sprites6},
-      {"GoldSprites", &GoldSprites}, {"ShadowNoteSprites", &ShadowNoteSprites}};
+  // Index in spritesarray for the arrow skins, -1 for the sets read at once.
+  const std::tuple<const char*, ImageSet*, int> fields[] = {
+      {"sprites", &sprites, -1},         {"sprites2", &sprites2, 1},   {"sprites3", &sprites3, 2},
+      {"sprites4", &sprites4, 3},        {"sprites5", &sprites5, 4},   {"sprites6", &sprites6, 5},
+      {"GoldSprites", &GoldSprites, -1}, {"ShadowNoteSprites", &ShadowNoteSprites, -1}};
   bool ok = true;
-  for (const auto& [key, set] : fields) {
+  for (const auto& [key, set, skin] : fields) {
     const auto found = doc.find(key);
     if (found == doc.end() || !found->is_array()) {
       engine::Log::Error("NoteEntrance: image sets '" + std::string(resourcePath) + "' have no list '" + key + "'");
       ok = false;
       continue;
     }
-    ImageSet read;
+    std::vector<std::string> paths;
     for (const nlohmann::json& path : *found) {
-      std::shared_ptr<engine::Sprite> sprite = path.is_string() ? engine::SpriteCache::GetSprite(path.get<std::string>()) : nullptr;
-      if (!sprite) {
-        engine::Log::Error("NoteEntrance: image set '" + std::string(key) + "' names a picture that cannot be read: " +
-                           path.dump());
-        ok = false;
+      if (path.is_string()) {
+        paths.push_back(path.get<std::string>());
+        continue;
       }
-      read.push_back(std::move(sprite));
+      engine::Log::Error("NoteEntrance: image set '" + std::string(key) + "' names a picture that cannot be read: " +
+                         path.dump());
+      ok = false;
+      paths.emplace_back();
     }
-    *set = std::move(read);
+    if (skin < 0) {
+      ok = ReadImages(paths, key, *set) && ok;
+    } else {
+      set->clear();
+      skinPaths_[static_cast<std::size_t>(skin)] = std::move(paths);
+    }
   }
   return ok;
+}
+
+void NoteEntrance::LoadSkin(int skin) {
+  if (skin < 1 || static_cast<std::size_t>(skin) >= skinPaths_.size()) return;
+  std::vector<std::string>& paths = skinPaths_[static_cast<std::size_t>(skin)];
+  if (paths.empty()) return;
+  ImageSet* const sets[] = {&sprites, &sprites2, &sprites3, &sprites4, &sprites5, &sprites6};
+  ReadImages(paths, kSkinSets[skin], *sets[skin]);
+  paths.clear();
 }
 
 namespace {

@@ -58,8 +58,12 @@ class NoteEntrance : public Singleton<NoteEntrance> {
   void ChangeSelfNote(NoteObj* note);
 
   /// Reads the image sets from a resource listing them by field name ("Game/Notes/sets"). False
-  /// (with an error) when it is missing or malformed; sets already read stay.
+  /// (with an error) when it is missing or malformed; sets already read stay. The arrow skins
+  /// (sprites2 ... sprites6) are only listed: a skin's pictures are read when it is worn.
   bool LoadImageSets(std::string_view resourcePath);
+  /// Reads the pictures of arrow skin `skin` (1 ... 5: sprites2 ... sprites6) if they are listed
+  /// and not read yet.
+  void LoadSkin(int skin);
 
 
   // Paths a prefab names for the references, resolved in Start (anchors and field from the scene
@@ -82,6 +86,8 @@ class NoteEntrance : public Singleton<NoteEntrance> {
 
  private:
   void ResolvePaths();
+
+  std::array<std::vector<std::string>, 6> skinPaths_;  ///< pictures of each set of spritesarray not read yet
 };
 
 }  // namespace game

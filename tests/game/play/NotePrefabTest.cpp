@@ -3,6 +3,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
+#include "game/content/SaveData.h"
 #include "game/play/NoteEntrance.h"
 #include "game/play/NoteObj.h"
 #include "game/play/NotePool.h"
@@ -53,6 +54,30 @@ TEST(NotePrefab, BuildsTheSpawnerPoolsAndZoneFromTheirFields) {
   EXPECT_EQ(NotePool::dictionary.at("Note0")->NotePrefab, spawner->Note[0]) << "one template per lane, shared";
   ASSERT_NE(NoteTrigger::ZoneOf(1), nullptr);
   EXPECT_EQ(NoteTrigger::ZoneOf(0), nullptr);
+}
+
+TEST(NotePrefab, ReadsOnlyTheArrowSkinWornAndAnotherWhenItIsPutOn) {
+  engine::HeadlessDriver driver;
+  SaveData::Instance().skinArrowNoteId = 2;
+  const auto prefab = engine::Prefab::Parse(kNotes, "notes-test");
+  ASSERT_NE(prefab, nullptr);
+  ASSERT_NE(prefab->Instantiate(), nullptr);
+  driver.Step();
+
+  NoteEntrance* spawner = NoteEntrance::Instance;
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_FALSE(spawner->sprites.empty());
+  EXPECT_FALSE(spawner->GoldSprites.empty());
+  EXPECT_FALSE(spawner->ShadowNoteSprites.empty());
+  EXPECT_FALSE(spawner->sprites3.empty()) << "skin 2 is worn";
+  for (const auto* unworn : {&spawner->sprites2, &spawner->sprites4, &spawner->sprites5, &spawner->sprites6})
+    EXPECT_TRUE(unworn->empty());
+
+  SaveData::Instance().skinArrowNoteId = 5;
+  spawner->LoadSkin(5);
+  ASSERT_FALSE(spawner->sprites6.empty());
+  for (const auto& sprite : spawner->sprites6) EXPECT_NE(sprite, nullptr);
+  EXPECT_TRUE(spawner->sprites4.empty());
 }
 
 TEST(NotePrefab, RefusesFieldsOfTheWrongShape) {
