@@ -11,6 +11,7 @@
 
 #include "engine/platform/Resources.h"
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/ClipPrefetch.h"
 #include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 
@@ -218,14 +219,36 @@ std::shared_ptr<const AudioClip> AudioClip::LoadMemory(std::span<const std::byte
   return Decode(file, opened, std::move(name));
 }
 
+namespace {
+constexpr std::array<std::string_view, 1> kOgg = {".ogg"};
+}  // namespace
+
 std::shared_ptr<const AudioClip> LoadClip(std::string_view resourcePath) {
-  static constexpr std::array<std::string_view, 1> kOgg = {".ogg"};
   const auto path = Resources::FullPath(resourcePath, kOgg);
   if (!path) {
     Log::Error("Audio clip not found: " + std::string(resourcePath));
     return nullptr;
   }
+  if (const std::string key = ClipPrefetch::KeyOf(*path); ClipPrefetch::Has(key)) return ClipPrefetch::Get(key);
   return AudioClip::LoadFile(path->string());
+}
+
+std::string PrefetchClip(std::string_view resourcePath) {
+  const auto path = Resources::FullPath(resourcePath, kOgg);
+  if (!path) {
+    Log::Error("Audio clip not found: " + std::string(resourcePath));
+    return {};
+  }
+  std::string key = ClipPrefetch::KeyOf(*path);
+  if (key.empty() || ClipPrefetch::Has(key)) return key;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in.is_open()) {
+    Log::Error("Audio clip cannot be read: " + path->string());
+    return {};
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ClipPrefetch::Start(key, std::move(bytes), path->string());
+  return key;
 }
 
 }  // namespace engine

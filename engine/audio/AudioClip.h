@@ -38,6 +38,10 @@ class AudioClip {
 };
 
 /// Loads the built-in clip at a resource path without extension ("Sounds/popIn"); empty when missing.
+/// A clip prefetched with PrefetchClip is had from its decode (waiting for it if it still runs).
 std::shared_ptr<const AudioClip> LoadClip(std::string_view resourcePath);
+/// Starts decoding the built-in clip at `resourcePath` off the main thread, for a later LoadClip
+/// (engine/audio/ClipPrefetch.h); returns its key, empty (and a log line) when there is no such clip.
+std::string PrefetchClip(std::string_view resourcePath);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipPrefetch.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
@@ -16,6 +17,7 @@ void RegisterAudioModule() {
   RegisterCoreModule();
   RegisterPlatformModule();
   ResetRegistry::Add(&AudioSystem::ResetClassState);
+  ResetRegistry::Add(&ClipPrefetch::ResetClassState);
   Engine::InstallSystem(EngineSystem::HeadlessAudio, &AudioSystem::InstallFrameSystem);
 }
 
