@@ -13,6 +13,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipPrefetch.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentLimits.h"
 #include "engine/platform/RegularFile.h"
@@ -360,10 +361,22 @@ std::shared_ptr<T> CachedOrMade(std::map<std::pair<std::type_index, std::string>
 }
 }  // namespace
 
+std::string AssetBundle::PrefetchAudio(std::string_view name) const {
+  if (!Expect(name, AssetKind::Audio)) return {};
+  std::string key = ClipPrefetch::KeyOf(file_, name);
+  if (key.empty() || ClipPrefetch::Has(key)) return key;
+  auto bytes = ReadEntry(name);
+  if (!bytes) return {};
+  ClipPrefetch::Start(key, std::move(*bytes), std::string(name));
+  return key;
+}
+
 template <>
 std::shared_ptr<const AudioClip> AssetBundle::LoadAsset<const AudioClip>(std::string_view name) {
   return CachedOrMade<const AudioClip>(loaded_, name, [&]() -> std::shared_ptr<const AudioClip> {
     if (!Expect(name, AssetKind::Audio)) return nullptr;
+    if (const std::string key = ClipPrefetch::KeyOf(file_, name); ClipPrefetch::Has(key))
+      return ClipPrefetch::Get(key);
     const auto bytes = ReadEntry(name);
     if (!bytes) return nullptr;
     return AudioClip::LoadMemory(std::as_bytes(std::span(*bytes)), std::string(name));

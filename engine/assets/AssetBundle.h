@@ -98,6 +98,12 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   template <class T>
   std::shared_ptr<T> LoadAsset(std::string_view name);
 
+  /// Starts decoding the audio asset `name` off the main thread (engine/audio/ClipPrefetch.h), so
+  /// that LoadAsset<const AudioClip> later has it without decoding; the decode outlives the bundle
+  /// until its key is let go. Returns the key, empty (with a warning) when the asset is missing,
+  /// of another kind, or unreadable.
+  std::string PrefetchAudio(std::string_view name) const;
+
   /// Closes the archive and leaves the registry, so the file may be loaded again. With
   /// `unloadAllLoadedObjects` the bundle also lets go of every asset it made (each is freed once
   /// its last user lets go); without, it keeps them and still hands them out (nothing new loads).

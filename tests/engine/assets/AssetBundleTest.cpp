@@ -2,6 +2,7 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipPrefetch.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSheet.h"
@@ -99,6 +100,39 @@ TEST_F(AssetBundleTest, ASecondLoadOfOneFileIsRefusedUntilItIsUnloaded) {
   EXPECT_TRUE(vocals.expired());
   EXPECT_TRUE(sheet.expired());
   EXPECT_NE(AssetBundle::LoadFromFile(file), nullptr);
+}
+
+TEST_F(AssetBundleTest, APrefetchedClipIsDecodedOnceAndOutlivesItsBundleUntilLetGo) {
+  const auto file = SongBundle();
+  auto first = AssetBundle::LoadFromFile(file);
+  ASSERT_NE(first, nullptr);
+  const std::string key = first->PrefetchAudio("Vocals.ogg");
+  ASSERT_FALSE(key.empty());
+  EXPECT_EQ(first->PrefetchAudio("Vocals.ogg"), key) << "a second prefetch starts nothing new";
+  const auto clip = first->LoadAsset<const AudioClip>("Vocals.ogg");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip, ClipPrefetch::Get(key));
+  EXPECT_NEAR(clip->length(), 0.5, 0.01);
+
+  // The bundle goes and comes back (the run's start registers it again): the clip is not decoded anew.
+  first->Unload(true);
+  auto second = AssetBundle::LoadFromFile(file);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->LoadAsset<const AudioClip>("Vocals.ogg"), clip);
+
+  // Let go, the next load decodes again.
+  ClipPrefetch::KeepOnly({});
+  second->Unload(true);
+  auto third = AssetBundle::LoadFromFile(file);
+  ASSERT_NE(third, nullptr);
+  std::weak_ptr<const AudioClip> old = clip;
+  const auto fresh = third->LoadAsset<const AudioClip>("Vocals.ogg");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh.get(), old.lock().get());
+
+  // Only audio is decoded ahead.
+  EXPECT_EQ(third->PrefetchAudio("skyline-hard"), "");
+  EXPECT_EQ(third->PrefetchAudio("Instrumental.ogg"), "");
 }
 
 TEST_F(AssetBundleTest, FilesThatAreNoBundleAreRefusedWithTheWarning) {
