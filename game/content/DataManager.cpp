@@ -6,9 +6,12 @@
 #include <system_error>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipPrefetch.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/render/SpriteSheet.h"
+#include "game/content/SongRules.h"
 
 namespace game {
 
@@ -51,6 +54,18 @@ bool IsCached(const std::string& name) {
   std::error_code error;
   return !file.empty() && std::filesystem::exists(file, error);
 }
+
+// The song whose music is decoding ahead ("<scene>_<song>"), and the keys of its two tracks.
+struct PrefetchedMusic {
+  std::string song;
+  std::vector<std::string> keys;
+};
+PrefetchedMusic& Prefetched() {
+  static PrefetchedMusic prefetched;
+  return prefetched;
+}
+
+constexpr const char* kTracks[] = {"Vocals", "Instrumental"};
 
 // Loads a cached bundle into `map` under `key` when its file is there.
 void Register(DataManager::BundleMap& map, const std::string& key, const std::string& name) {
@@ -110,6 +125,34 @@ std::string DataManager::MusicBundleUrl(const SongData& song) {
 void DataManager::ABLoadAssets(const SongData& song) {
   Register(ABDic, StageBundleName(song), StageBundleName(song));
   Register(ABDic_music, MusicKey(song), MusicBundleName(song));
+  PrefetchMusic(song);
+}
+
+void DataManager::PrefetchMusic(const SongData& song) {
+  PrefetchedMusic& prefetched = Prefetched();
+  const bool builtIn = SongRules::Of(song).Has(SongTrait::BuiltInMusic);
+  std::vector<std::string> keys;
+  if (builtIn) {
+    for (const char* track : kTracks) keys.push_back(engine::PrefetchClip("Songs/" + song.SongName + "/" + track));
+  } else {
+    // The registered bundle, or the cached file opened for the while.
+    std::shared_ptr<engine::AssetBundle> bundle = MusicBundleOf(song);
+    const bool opened = !bundle && IsCached(MusicBundleName(song));
+    if (opened) bundle = engine::AssetBundle::LoadFromFile(CachedFile(MusicBundleName(song)));
+    if (bundle)
+      for (const char* track : kTracks) keys.push_back(bundle->PrefetchAudio(std::string(track) + ".ogg"));
+    if (opened && bundle) bundle->Unload(true);
+  }
+  std::erase(keys, std::string());
+  engine::ClipPrefetch::KeepOnly(keys);
+  prefetched = {MusicKey(song), std::move(keys)};
+}
+
+bool DataManager::MusicReady(const SongData& song) {
+  const PrefetchedMusic& prefetched = Prefetched();
+  if (prefetched.song != MusicKey(song)) return true;
+  return std::all_of(prefetched.keys.begin(), prefetched.keys.end(),
+                     [](const std::string& key) { return engine::ClipPrefetch::Ready(key); });
 }
 
 void DataManager::ABUnload() {
@@ -134,6 +177,7 @@ void DataManager::Reset() {
   downloadPath.clear();
   ABDic.clear();
   ABDic_music.clear();
+  Prefetched() = {};
   songAtlas.reset();
 }
 

@@ -76,7 +76,15 @@ class DataManager {
   static std::string StageBundleUrl(const SongData& song);
   static std::string MusicBundleUrl(const SongData& song);
   /// Loads the song's cached stage and music bundles into the registry; a missing file is skipped.
+  /// Starts decoding the song's music too (PrefetchMusic).
   static void ABLoadAssets(const SongData& song);
+  /// Starts decoding the song's two tracks (built in, or from its music bundle in the cache) off
+  /// the main thread, so that the run's start finds them decoded; the sounds decoded ahead for any
+  /// other song are let go. A song whose tracks are decoding or decoded already starts nothing.
+  static void PrefetchMusic(const SongData& song);
+  /// True when the song's tracks decoded ahead are ready, or when none are being decoded for it:
+  /// starting the run now does not wait for its music.
+  static bool MusicReady(const SongData& song);
   /// Empties the registry and unloads every loaded bundle together with the assets made from it.
   static void ABUnload();
   /// The song's loaded music bundle, or null when it is not registered.
