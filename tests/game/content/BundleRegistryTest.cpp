@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/AudioClip.h"
 #include "game/content/DataManager.h"
 #include "game/content/JsonSong.h"
 #include "tests/game/content/ChartFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tools/common/OggWriter.h"
 
 namespace game {
 namespace {
@@ -110,6 +112,49 @@ TEST_F(BundleRegistry, AMissingBundleIsSkippedAndABuiltInSongRegistersNothing) {
   DataManager::ABLoadAssets(tutorial);
   EXPECT_TRUE(DataManager::ABDic.empty());
   EXPECT_TRUE(DataManager::ABDic_music.empty());
+}
+
+// The loading panel starts the music's decode before the run's start registers the bundles; the
+// start then finds both tracks decoded, and the next song lets them go.
+TEST_F(BundleRegistry, MusicDecodedAheadIsWhatTheRunsStartLoadsAndAnotherSongLetsItGo) {
+  std::vector<float> tone(4800);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 24) % 2 ? 0.25f : -0.25f;
+  const std::string ogg = tools::EncodeOgg(tone, {});
+  ASSERT_FALSE(ogg.empty());
+  const std::vector<std::uint8_t> bytes(ogg.begin(), ogg.end());
+  for (const char* file : {"scene7_song_music", "scene7_other_music"}) {
+    std::vector<engine::BundleAsset> assets = {{"Vocals.ogg", engine::AssetKind::Audio, bytes, {}},
+                                               {"Instrumental.ogg", engine::AssetKind::Audio, bytes, {}}};
+    std::string error;
+    ASSERT_TRUE(engine::PackAssetBundle(cache_.path() / file, assets, &error)) << error;
+  }
+  const SongData song = Song7();
+  EXPECT_TRUE(DataManager::MusicReady(song)) << "nothing decoding: nothing to wait for";
+
+  DataManager::PrefetchMusic(song);  // nothing registered yet
+  EXPECT_TRUE(DataManager::ABDic_music.empty()) << "the decode registers nothing";
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(song);
+  const auto vocals = DataManager::MusicBundleOf(song)->LoadAsset<const engine::AudioClip>("Vocals.ogg");
+  ASSERT_NE(vocals, nullptr);
+  EXPECT_EQ(vocals->samples(), 4800);
+  EXPECT_TRUE(DataManager::MusicReady(song));
+
+  // Registered again (a restart): the same clips, decoded once.
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(song);
+  EXPECT_EQ(DataManager::MusicBundleOf(song)->LoadAsset<const engine::AudioClip>("Vocals.ogg"), vocals);
+
+  // Another song's start lets go of this one's music.
+  const std::weak_ptr<const engine::AudioClip> instrumental =
+      DataManager::MusicBundleOf(song)->LoadAsset<const engine::AudioClip>("Instrumental.ogg");
+  ASSERT_FALSE(instrumental.expired());
+  SongData other = Song7();
+  other.SongName = "other";
+  DataManager::ABUnload();
+  DataManager::ABLoadAssets(other);
+  EXPECT_EQ(vocals.use_count(), 1) << "only the test holds the old vocals";
+  EXPECT_TRUE(instrumental.expired());
 }
 
 // The chart reader finds a server song's chart and its "events" in the song's registered music
