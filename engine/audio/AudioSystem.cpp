@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -58,12 +57,8 @@ AudioMixer& AudioSystem::mixer() {
 bool AudioSystem::OpenSdlDevice(int bufferFrames) {
   CloseDevice();
   auto device = std::make_unique<SdlAudioDevice>(mixer());
-  if (!device->Open(bufferFrames)) {
-    // Without a sound card the game still needs a clock that runs in real time: SDL's silent driver.
-    Log::Warning("No audio output; playing on a silent device");
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!device->Open(bufferFrames)) return false;
-  }
+  // Without a sound card the game still needs a clock that runs in real time: SDL's silent driver.
+  if (!device->Open(bufferFrames, true)) return false;
   Output() = std::move(device);
   return true;
 }

@@ -23,9 +23,11 @@ class SdlAudioDevice final : public AudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  /// Opens and starts the default output with `bufferFrames` per callback; false and a log line
-  /// when SDL has no device (the driver is chosen by SDL, e.g. SDL_AUDIODRIVER=dummy).
-  bool Open(int bufferFrames = kDefaultBufferFrames);
+  /// Opens and starts the default output with `bufferFrames` per callback (the driver is chosen by
+  /// SDL, e.g. SDL_AUDIODRIVER=dummy). With `silentFallback`, a driver that cannot open a device
+  /// is replaced at once by SDL's silent one (its clock runs in real time) without starting SDL's
+  /// audio anew. False and a log line when no device opens.
+  bool Open(int bufferFrames = kDefaultBufferFrames, bool silentFallback = false);
   /// Stops the callbacks and closes the device; positions keep what was reached.
   void Close();
   bool isOpen() const { return device_ != 0; }
