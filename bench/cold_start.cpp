@@ -138,8 +138,33 @@ struct Scenario {
   std::string name;
   std::vector<std::string> args;
   bool window;
-  bool stopEarly;  // stopped after --window-seconds; else run to its exit
+  bool stopEarly;          // stopped after --window-seconds; else run to its exit
+  std::string stopScene;   // stopped one second after this scene is built, when it is
+  std::vector<std::string> warmUp;  // run once before the measured runs (headless, to the stop scene)
 };
+
+// True once the trace holds a frame that ends a second after the scene `name` was built.
+bool PastScene(const fs::path& traceFile, const std::string& name) {
+  std::ifstream in(traceFile);
+  std::string line;
+  long long built = 0;
+  while (std::getline(in, line)) {
+    if (built == 0 && line.starts_with("S ") && line.find(" scene ") != std::string::npos &&
+        line.ends_with(" " + name)) {
+      std::istringstream words(line);
+      std::string kind, frame, span;
+      long long begin = 0;
+      words >> kind >> frame >> span >> begin >> built;
+    } else if (built != 0 && line.starts_with("F ")) {
+      std::istringstream words(line);
+      std::string kind, frame;
+      long long begin = 0, end = 0;
+      words >> kind >> frame >> begin >> end;
+      if (end - built > 1'000'000'000LL) return true;
+    }
+  }
+  return false;
+}
 
 // Runs one scenario once; the trace and the peak memory of the process.
 std::optional<Trace> RunOnce(const Options& o, const Scenario& scenario, const fs::path& traceFile) {
@@ -176,10 +201,16 @@ std::optional<Trace> RunOnce(const Options& o, const Scenario& scenario, const f
   int status = 0;
   rusage usage{};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.windowSeconds);
+  auto nextLook = std::chrono::steady_clock::now();
   for (;;) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
-    if (scenario.stopEarly && std::chrono::steady_clock::now() >= deadline) {
+    bool stop = scenario.stopEarly && std::chrono::steady_clock::now() >= deadline;
+    if (!stop && !scenario.stopScene.empty() && std::chrono::steady_clock::now() >= nextLook) {
+      stop = PastScene(traceFile, scenario.stopScene);
+      nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    }
+    if (stop) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
       status = 0;
@@ -321,13 +352,28 @@ int main(int argc, char** argv) {
     return args;
   };
   std::vector<Scenario> scenarios = {
-      {"play-headless", with({"play", "--headless", "--autoplay", "--song", o.song}), false, false},
-      {"play-window", with({"play", "--autoplay", "--song", o.song}), true, true},
-      {"menu-window", with({}), true, true},
+      {"play-headless", with({"play", "--headless", "--autoplay", "--song", o.song}), false, false, "", {}},
+      {"play-window", with({"play", "--autoplay", "--song", o.song}), true, true, "", {}},
+      // A warm start: the terms accepted and the tutorial played in a first run on the same data.
+      {"menu-window", with({}), true, true, "Menu", with({"--headless", "--autoplay", "--input", ""})},
   };
   std::erase_if(scenarios, [&o](const Scenario& s) { return !o.only.empty() && s.name != o.only; });
 
   const fs::path traceFile = fs::temp_directory_path() / ("vantu-frame-trace-" + std::to_string(getpid()));
+  const fs::path firstRun = fs::path(o.dataDir) / "first-run.input";
+  std::ofstream(firstRun) << "+0 wait ProtocolPanel\n+500 tap ProtocolPanel/bg/AcceptBtn\n+0 wait GameOverPanel\n"
+                             "+1500 tap GameOverPanel/bg/homebtn\n+0 wait MainPanel\n";
+  for (Scenario& scenario : scenarios) {
+    if (scenario.warmUp.empty()) continue;
+    std::replace(scenario.warmUp.begin(), scenario.warmUp.end(), std::string(), firstRun.string());
+    Options warm = o;
+    warm.windowSeconds = 120;
+    const Scenario first{scenario.name + "/warm-up", scenario.warmUp, false, true, scenario.stopScene, {}};
+    const auto trace = RunOnce(warm, first, traceFile);
+    if (!trace || !PastScene(traceFile, scenario.stopScene))
+      std::fprintf(stderr, "bench_cold_start: the warm-up of %s did not reach the scene %s\n", scenario.name.c_str(),
+                   scenario.stopScene.c_str());
+  }
   std::vector<Figures> figures(scenarios.size());
   for (size_t i = 0; i < scenarios.size(); ++i) {
     const Scenario& scenario = scenarios[i];
