@@ -63,8 +63,9 @@ TEST_F(AssetBundleTest, LooksUpEveryKindByTheNameTheGameAsksFor) {
   EXPECT_EQ(stage->name(), "scene3_hero(Clone)");
   Transform* sky = stage->transform()->Find("sky");
   ASSERT_NE(sky, nullptr);
-  ASSERT_NE(sky->gameObject()->GetComponent<SpriteRenderer>(), nullptr);
-  EXPECT_EQ(sky->gameObject()->GetComponent<SpriteRenderer>()->sprite, right);
+  const SpriteRenderer* skyImage = sky->gameObject()->GetComponent<SpriteRenderer>();
+  ASSERT_NE(skyImage, nullptr);
+  EXPECT_EQ(skyImage->sprite, right);
   EXPECT_TRUE(lines_.empty());
 
   // Wrong kind and missing names find nothing and say so.
