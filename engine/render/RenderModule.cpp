@@ -10,12 +10,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/render/TexturePrefetch.h"
 #include "engine/tween/TweenModule.h"
 
 namespace engine {
 namespace {
 constexpr ResetRegistry::ResetFunction kResets[] = {&Font::ResetClassState, &Renderer::ResetClassState,
-                                                    &Screen::ResetClassState, &SpriteCache::Clear};
+                                                    &Screen::ResetClassState, &SpriteCache::Clear,
+                                                    &TexturePrefetch::ResetClassState};
 }  // namespace
 
 void RegisterRenderModule() {

@@ -42,6 +42,8 @@ std::shared_ptr<SpriteSheet> SpriteCache::GetSheet(std::string_view path) {
   return sheet;
 }
 
+bool SpriteCache::HasSheet(std::string_view path) { return Sheets().contains(std::string(path)); }
+
 void SpriteCache::Clear() {
   Sprites().clear();
   Sheets().clear();

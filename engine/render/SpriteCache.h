@@ -16,6 +16,8 @@ class SpriteCache {
   /// The sheet at a path (PNG + JSON atlas); null when unreadable. Failures are not retried until
   /// the cache is cleared.
   static std::shared_ptr<SpriteSheet> GetSheet(std::string_view path);
+  /// True when the sheet at `path` has been read (or found unreadable) and is cached.
+  static bool HasSheet(std::string_view path);
   /// Drops every cached entry (what is still referenced elsewhere stays alive there).
   static void Clear();
 };

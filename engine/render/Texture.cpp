@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/ContentLimits.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/TexturePrefetch.h"
 
 namespace engine {
 namespace {
@@ -82,6 +83,10 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
+  if (TexturePrefetch::Has(path)) {
+    SDL_Surface* decoded = TexturePrefetch::Take(path);
+    return decoded ? std::shared_ptr<Texture>(new Texture(decoded, std::string(path))) : nullptr;
+  }
   const auto bytes = Resources::LoadBytes(path, kPngExtension);
   if (!bytes) {
     Log::Warning("Failed to load texture: " + std::string(path) + " (no such resource)");
@@ -90,8 +95,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
   return FromMemory(*bytes, std::string(path));
 }
 
-std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
-  const TraceSpan span("png", name);
+SDL_Surface* Texture::DecodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
   if (const std::string refused = CheckPng(bytes); !refused.empty()) {
     Log::Error("Failed to decode texture: " + name + " (" + refused + ")");
     return nullptr;
@@ -102,8 +106,19 @@ std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes
     Log::Warning("Failed to decode texture: " + name + " (" + IMG_GetError() + ")");
     return nullptr;
   }
+  // A picture decoded as RGBA already is kept as it is, not copied.
+  if (loaded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(loaded)) {
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_BLEND);
+    return loaded;
+  }
   SDL_Surface* rgba = ToRgba(loaded);
   SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+std::shared_ptr<Texture> Texture::FromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+  const TraceSpan span("png", name);
+  SDL_Surface* rgba = DecodePng(bytes, name);
   if (rgba == nullptr) return nullptr;
   return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
 }

@@ -18,6 +18,7 @@ class Texture {
  public:
   /// Loads a PNG by resource path ("Game/Notes/default/left_note"); never a path outside the
   /// resources. Nothing (and a warning) when it cannot be read. Shared: free by dropping the last pointer.
+  /// A path decoded ahead (TexturePrefetch) takes that decode's pixels.
   static std::shared_ptr<Texture> Load(std::string_view path);
   /// Decodes PNG bytes held in memory, e.g. an entry of a bundle. Nothing (and an error line) for
   /// other bytes or a picture whose header declares more pixels than the image_max_pixels setting.
@@ -25,6 +26,9 @@ class Texture {
   /// Why FromMemory would refuse these bytes before decoding them (not a PNG, or more pixels than
   /// image_max_pixels); empty when it would decode them.
   static std::string CheckPng(std::span<const std::uint8_t> bytes);
+  /// FromMemory's decode alone, safe on any thread: an RGBA32 surface the caller owns, or null (and a
+  /// log line naming `name`).
+  static SDL_Surface* DecodePng(std::span<const std::uint8_t> bytes, const std::string& name);
   /// Copies a surface of any format; the caller keeps (and frees) `surface`.
   static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
   /// A blank (transparent) texture of the given size in pixels.

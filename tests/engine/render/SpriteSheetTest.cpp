@@ -1,11 +1,13 @@
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/platform/Resources.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/render/TexturePrefetch.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using engine::SpriteSheet;
@@ -93,6 +95,31 @@ TEST_F(SpriteSheetTest, BrokenAtlasesAreRefused) {
   }
   EXPECT_EQ(SpriteSheet::Load("Game/Atlas/none"), nullptr);
   EXPECT_EQ(engine::SpriteCache::GetSprite("Game/Atlas/none"), nullptr);
+}
+
+// A sheet decoded ahead is what the sheet's load gets, pixel for pixel, without a second decode.
+TEST_F(SpriteSheetTest, ASheetDecodedAheadIsTakenByItsLoad) {
+  WriteSheet("Game/Atlas/ahead", kAtlas);
+  const auto direct = engine::Texture::Load("Game/Atlas/ahead");
+  ASSERT_NE(direct, nullptr);
+  ASSERT_TRUE(engine::TexturePrefetch::Start("Game/Atlas/ahead"));
+  EXPECT_TRUE(engine::TexturePrefetch::Start("Game/Atlas/ahead")) << "a second start keeps the first";
+  EXPECT_FALSE(engine::TexturePrefetch::Start("Game/Atlas/none"));
+  auto sheet = SpriteSheet::Load("Game/Atlas/ahead");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(engine::TexturePrefetch::Has("Game/Atlas/ahead")) << "taken";
+  EXPECT_TRUE(engine::TexturePrefetch::AllReady());
+  const SDL_Surface* a = sheet->texture()->surface();
+  const SDL_Surface* b = direct->surface();
+  ASSERT_EQ(a->w * a->h, b->w * b->h);
+  EXPECT_EQ(a->format->format, b->format->format);
+  EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->pitch * a->h)), 0);
+
+  // Dropped before any load, the load decodes on its own.
+  ASSERT_TRUE(engine::TexturePrefetch::Start("Game/Atlas/ahead"));
+  engine::TexturePrefetch::DropAll();
+  EXPECT_FALSE(engine::TexturePrefetch::Has("Game/Atlas/ahead"));
+  EXPECT_NE(engine::Texture::Load("Game/Atlas/ahead"), nullptr);
 }
 
 }  // namespace
