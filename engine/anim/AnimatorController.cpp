@@ -294,6 +294,34 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
 
 void AnimatorController::ResetClassState() { Cache().clear(); }
 
+std::vector<std::string> AnimatorController::SheetsNamedIn(std::string_view json) {
+  std::vector<std::string> sheets;
+  const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+  // Every "frames" list at any depth (states, and whatever nests states).
+  auto walk = [&sheets](const nlohmann::json& node, auto& self) -> void {
+    if (node.is_object()) {
+      for (auto it = node.begin(); it != node.end(); ++it) {
+        if (it.key() == "frames" && it->is_array()) {
+          for (const nlohmann::json& frame : *it) {
+            if (!frame.is_string()) continue;
+            const std::string& text = frame.get_ref<const std::string&>();
+            const std::size_t hash = text.find('#');
+            if (hash == std::string::npos || hash == 0) continue;
+            std::string sheet = text.substr(0, hash);
+            if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheets.push_back(std::move(sheet));
+          }
+        } else {
+          self(*it, self);
+        }
+      }
+    } else if (node.is_array()) {
+      for (const nlohmann::json& item : node) self(item, self);
+    }
+  };
+  if (!root.is_discarded()) walk(root, walk);
+  return sheets;
+}
+
 bool AnimatorController::HasState(int layer, std::int32_t nameHash) const {
   if (layer < 0 || layer >= static_cast<int>(layers_.size())) return false;
   return layers_[static_cast<std::size_t>(layer)].Find(nameHash) >= 0;

@@ -106,6 +106,9 @@ class AnimatorController {
   static std::shared_ptr<const AnimatorController> Load(std::string_view path);
   /// Forgets the controllers read from resources (a class-wide reset).
   static void ResetClassState();
+  /// The sprite sheets a controller's JSON takes frames from (the part of each "sheet#frame" frame
+  /// before '#'), each once, in order of first mention; nothing for JSON that is not a controller.
+  static std::vector<std::string> SheetsNamedIn(std::string_view json);
 
   /// The controller's own name (the asset name; the trailing-character rules of the stages cut it).
   const std::string& name() const { return name_; }

@@ -143,4 +143,13 @@ TEST_F(AnimatorControllerTest, ResourceControllersAreReadOnceUntilTheReset) {
   std::filesystem::remove_all(root);
 }
 
+TEST(AnimatorControllerSheets, NamesEachSheetItsFramesComeFromOnceInOrder) {
+  const char* json = R"({"layers": [{"states": [
+      {"name": "Idle", "frames": ["Skin/hero/hero#idle_0", "Skin/hero/hero#idle_1", "Stage/set#a"]},
+      {"name": "Up", "frames": ["Skin/hero/hero#up_0", "plain", "#odd", 7]}]}]})";
+  EXPECT_EQ(AnimatorController::SheetsNamedIn(json), (std::vector<std::string>{"Skin/hero/hero", "Stage/set"}));
+  EXPECT_TRUE(AnimatorController::SheetsNamedIn("not json").empty());
+  EXPECT_TRUE(AnimatorController::SheetsNamedIn(R"({"name": "x#y"})").empty()) << "only frames";
+}
+
 }  // namespace
