@@ -5,12 +5,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipPrefetch.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/TexturePrefetch.h"
 #include "engine/render/SpriteSheet.h"
+#include "game/content/SaveData.h"
+#include "game/content/SkinControllers.h"
 #include "game/content/SongRules.h"
 
 namespace game {
@@ -128,30 +134,73 @@ void DataManager::ABLoadAssets(const SongData& song) {
   PrefetchMusic(song);
 }
 
-void DataManager::PrefetchMusic(const SongData& song) {
-  PrefetchedMusic& prefetched = Prefetched();
-  const bool builtIn = SongRules::Of(song).Has(SongTrait::BuiltInMusic);
+namespace {
+
+// The registered bundle `name` of `map`, or the cached file opened for the while (`opened`).
+std::shared_ptr<engine::AssetBundle> BundleFor(const DataManager::BundleMap& map, const std::string& key,
+                                               const std::string& name, bool& opened) {
+  const auto found = map.find(key);
+  opened = found == map.end() && IsCached(name);
+  if (!opened) return found == map.end() ? nullptr : found->second;
+  return engine::AssetBundle::LoadFromFile(CachedFile(name));
+}
+
+// The song's two tracks, decoding ahead; their keys.
+std::vector<std::string> PrefetchTracks(const SongData& song) {
   std::vector<std::string> keys;
-  if (builtIn) {
+  if (SongRules::Of(song).Has(SongTrait::BuiltInMusic)) {
     for (const char* track : kTracks) keys.push_back(engine::PrefetchClip("Songs/" + song.SongName + "/" + track));
   } else {
-    // The registered bundle, or the cached file opened for the while.
-    std::shared_ptr<engine::AssetBundle> bundle = MusicBundleOf(song);
-    const bool opened = !bundle && IsCached(MusicBundleName(song));
-    if (opened) bundle = engine::AssetBundle::LoadFromFile(CachedFile(MusicBundleName(song)));
-    if (bundle)
+    bool opened = false;
+    if (const auto bundle = BundleFor(DataManager::ABDic_music, MusicKey(song), DataManager::MusicBundleName(song), opened)) {
       for (const char* track : kTracks) keys.push_back(bundle->PrefetchAudio(std::string(track) + ".ogg"));
-    if (opened && bundle) bundle->Unload(true);
+      if (opened) bundle->Unload(true);
+    }
   }
   std::erase(keys, std::string());
+  return keys;
+}
+
+// The built-in sheets the stage bundle's controllers and the worn skins draw from, decoding ahead.
+void PrefetchSheets(const SongData& song) {
+  static constexpr std::string_view kPng[] = {".png"};
+  bool opened = false;
+  const std::string stage = DataManager::StageBundleName(song);
+  if (const auto bundle = BundleFor(DataManager::ABDic, stage, stage, opened)) {
+    for (const std::string& asset : bundle->GetAllAssetNames()) {
+      if (bundle->KindOf(asset) != engine::AssetKind::Controller) continue;
+      const std::optional<std::string> text = bundle->LoadText(asset);
+      if (!text) continue;
+      for (const std::string& sheet : engine::AnimatorController::SheetsNamedIn(*text))
+        if (!bundle->Contains(sheet) && !engine::SpriteCache::HasSheet(sheet) && engine::Resources::FullPath(sheet, kPng))
+          engine::TexturePrefetch::Start(sheet);
+    }
+    if (opened) bundle->Unload(true);
+  }
+  SkinControllers::PrefetchSheets(0, SaveData::Instance().skinId);      // the player
+  SkinControllers::PrefetchSheets(1, SaveData::Instance().skinMateId);  // the partner
+}
+
+}  // namespace
+
+void DataManager::PrefetchMusic(const SongData& song) {
+  PrefetchedMusic& prefetched = Prefetched();
+  if (prefetched.song != MusicKey(song)) engine::TexturePrefetch::DropAll();
+  std::vector<std::string> keys = PrefetchTracks(song);
   engine::ClipPrefetch::KeepOnly(keys);
   prefetched = {MusicKey(song), std::move(keys)};
 }
 
-bool DataManager::MusicReady(const SongData& song) {
+void DataManager::PrefetchSong(const SongData& song) {
+  PrefetchMusic(song);
+  PrefetchSheets(song);
+}
+
+bool DataManager::SongReady(const SongData& song) {
   const PrefetchedMusic& prefetched = Prefetched();
   if (prefetched.song != MusicKey(song)) return true;
-  return std::all_of(prefetched.keys.begin(), prefetched.keys.end(),
+  return engine::TexturePrefetch::AllReady() &&
+         std::all_of(prefetched.keys.begin(), prefetched.keys.end(),
                      [](const std::string& key) { return engine::ClipPrefetch::Ready(key); });
 }
 

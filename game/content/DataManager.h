@@ -78,13 +78,19 @@ class DataManager {
   /// Loads the song's cached stage and music bundles into the registry; a missing file is skipped.
   /// Starts decoding the song's music too (PrefetchMusic).
   static void ABLoadAssets(const SongData& song);
-  /// Starts decoding the song's two tracks (built in, or from its music bundle in the cache) off
-  /// the main thread, so that the run's start finds them decoded; the sounds decoded ahead for any
-  /// other song are let go. A song whose tracks are decoding or decoded already starts nothing.
+  /// Starts decoding the song's two tracks (built in, or from its cached music bundle) off the
+  /// main thread, so the run's start finds them decoded. What was decoded ahead for another song
+  /// is let go; what is decoding or decoded for this one is not started again.
   static void PrefetchMusic(const SongData& song);
-  /// True when the song's tracks decoded ahead are ready, or when none are being decoded for it:
-  /// starting the run now does not wait for its music.
-  static bool MusicReady(const SongData& song);
+  /// Starts decoding off the main thread what the run's start would otherwise decode in its own
+  /// frame: the music (PrefetchMusic) and the built-in sheets the song's characters are drawn
+  /// from (those the stage bundle's controllers name and the worn player and partner skins'), so
+  /// the start finds them decoded. For the caller that waits before the start (the loading panel);
+  /// a sheet that is never drawn is held until the next song's prefetch.
+  static void PrefetchSong(const SongData& song);
+  /// True when what PrefetchSong started for the song has been decoded, or nothing was started
+  /// for it: starting the run now does not wait for a decode.
+  static bool SongReady(const SongData& song);
   /// Empties the registry and unloads every loaded bundle together with the assets made from it.
   static void ABUnload();
   /// The song's loaded music bundle, or null when it is not registered.

@@ -19,6 +19,10 @@ class SkinControllers {
   /// with a warning, for an unknown kind or id, or a skin found in neither place.
   static std::shared_ptr<const engine::AnimatorController> ChangeSkin(int kind, int id, bool IsSprite);
 
+  /// Starts decoding, off the main thread, the sheets that the "_sprite" controller of built-in
+  /// skin `id` of `kind` draws from and that are not read yet (engine/render/TexturePrefetch.h).
+  static void PrefetchSheets(int kind, int id);
+
   /// Forgets the skin bundles loaded (a class-wide reset).
   static void ResetClassState();
 };

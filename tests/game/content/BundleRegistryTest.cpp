@@ -129,16 +129,17 @@ TEST_F(BundleRegistry, MusicDecodedAheadIsWhatTheRunsStartLoadsAndAnotherSongLet
     ASSERT_TRUE(engine::PackAssetBundle(cache_.path() / file, assets, &error)) << error;
   }
   const SongData song = Song7();
-  EXPECT_TRUE(DataManager::MusicReady(song)) << "nothing decoding: nothing to wait for";
+  EXPECT_TRUE(DataManager::SongReady(song)) << "nothing decoding: nothing to wait for";
 
-  DataManager::PrefetchMusic(song);  // nothing registered yet
+  DataManager::PrefetchMusic(song);  // before anything is registered
   EXPECT_TRUE(DataManager::ABDic_music.empty()) << "the decode registers nothing";
   DataManager::ABUnload();
   DataManager::ABLoadAssets(song);
   const auto vocals = DataManager::MusicBundleOf(song)->LoadAsset<const engine::AudioClip>("Vocals.ogg");
   ASSERT_NE(vocals, nullptr);
   EXPECT_EQ(vocals->samples(), 4800);
-  EXPECT_TRUE(DataManager::MusicReady(song));
+  ASSERT_NE(DataManager::MusicBundleOf(song)->LoadAsset<const engine::AudioClip>("Instrumental.ogg"), nullptr);
+  EXPECT_TRUE(DataManager::SongReady(song)) << "both tracks had";
 
   // Registered again (a restart): the same clips, decoded once.
   DataManager::ABUnload();
