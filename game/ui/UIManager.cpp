@@ -28,7 +28,8 @@ UIManager* UIManager::Create() {
   if (UIManager* manager = Instance()) return manager;
   engine::GameObject* object = engine::GameObject::Create(std::string(kCanvasName));
   engine::Object::DontDestroyOnLoad(object);
-  object->AddComponent<engine::Canvas>();
+  // The panels draw over the game scene's canvas (its HUD and sights) and take touches before it.
+  if (auto* canvas = object->AddComponent<engine::Canvas>()) canvas->sortingOrder = kSortingOrder;
   UIManager* manager = object->AddComponent<UIManager>();
   if (engine::Settings::GetBool("show_fps")) ShowFPS::Create();
   return manager;

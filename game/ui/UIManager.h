@@ -53,6 +53,8 @@ class UIManager : public Singleton<UIManager> {
   /// Puts the rate panel in its exit form; the rate panel installs it. The back key on the bare main
   /// menu shows the rate panel and calls it.
   static inline void (*SetRateExitForm)(UIBase* rate) = nullptr;
+  /// The canvas order of "UICanvas": above the game scene's canvases, below the frame-rate overlay.
+  static constexpr int kSortingOrder = 100;
   /// The key that works as the phone's back key.
   static constexpr std::string_view kBackKey = "Escape";
 

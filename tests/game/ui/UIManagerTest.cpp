@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/PanelRequests.h"
 #include "game/ui/TipPanel.h"
@@ -164,6 +166,17 @@ TEST_F(Panels, ShowAndHideRunTheirAnimationOverFrames) {
       EXPECT_NEAR(body->localScale.x, 0.3f, 1e-4);
     }
   }
+}
+
+// The game scene's canvas, made after the panel layer, still draws below the panels and takes a
+// touch only where no panel does.
+TEST_F(Panels, PanelsDrawOverAndAreHitBeforeTheGameCanvas) {
+  engine::GameObject* game = engine::GameObject::Create("Canvas");
+  game->AddComponent<engine::Canvas>();
+  const std::span<engine::Canvas* const> order = engine::Canvas::RootsInDrawOrder();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order.front()->gameObject(), game);
+  EXPECT_EQ(order.back()->gameObject(), manager->gameObject());
 }
 
 TEST_F(Panels, ShowingDuringAHideKeepsThePanelShown) {
