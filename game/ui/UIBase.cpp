@@ -74,6 +74,7 @@ bool UIBase::SoundsOff() const {
 void UIBase::OnShow(bool animation) {
   gameObject()->SetActive(true);
   transform()->SetAsLastSibling();
+  if (engine::CanvasGroup* group = canvasGroup.Get()) group->blocksRaycasts = true;
   RefreshUI();
   if (!SoundsOff()) PlayEffect("popIn");
   engine::GameObject* body = bgform.Get();
@@ -106,6 +107,8 @@ void UIBase::OnHide(bool animation) {
   engine::CanvasGroup* group = canvasGroup.Get();
   StopAnimations();
   if (!group || !animation) return Deactivate();
+  // A panel on its way out takes no more touches: they reach what it uncovers.
+  group->blocksRaycasts = false;
   const float spriteSeconds = body ? 0.3f : 0.2f;
   for (const auto& sprite : objs3D)
     if (sprite) Unscaled(engine::TweenColorValue(sprite.Get(), kClearWhite, spriteSeconds));

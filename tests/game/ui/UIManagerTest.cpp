@@ -151,12 +151,16 @@ TEST_F(Panels, ShowAndHideRunTheirAnimationOverFrames) {
       EXPECT_FLOAT_EQ(body->localScale.x, 1);
     }
     EXPECT_TRUE(panel->fullyShown());
+    if (group) {
+      EXPECT_TRUE(BlocksTouches(panel));
+    }
 
     manager->HidePanel(c.type, true);
     if (c.hideSeconds > 0) {
       driver.RunFor(c.hideSeconds / 2);
       EXPECT_TRUE(object->activeSelf()) << "deactivated before its hide animation ended";
       EXPECT_FALSE(panel->fullyShown()) << "fully shown while its hide animation runs";
+      EXPECT_FALSE(BlocksTouches(panel)) << "a panel on its way out still takes the touches";
       driver.RunFor(c.hideSeconds / 2 + 0.05);
     }
     EXPECT_FALSE(object->activeSelf());
@@ -191,6 +195,7 @@ TEST_F(Panels, ShowingDuringAHideKeepsThePanelShown) {
   const engine::CanvasGroup* group = panel->canvasGroup.Get();
   ASSERT_NE(group, nullptr);
   EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_TRUE(group->blocksRaycasts);  // shown again, it takes touches again
 }
 
 TEST_F(Panels, APanelIsLoadedOnceAndKeptUntilDestroyed) {
