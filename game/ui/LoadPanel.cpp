@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/assets/PrefabFields.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -250,6 +251,8 @@ void LoadPanel::LoginGamePanel(std::shared_ptr<engine::SceneLoad> /*operation*/,
   StartRoutine(BackButtonTimer());
   songData = song;
   GameOverPanelUI::SongData = song;
+  const bool inPlace = SongRules::Of(*song).Has(SongTrait::BuiltInMusic) || DataManager::checkSongAssest(*song);
+  if (inPlace) DataManager::PrefetchSong(*song);  // decoded during the bar, off the main thread
 
   if (SongRules::Of(*song).Has(SongTrait::BuiltInMusic)) {
     StartGameSceneLoad();
@@ -342,6 +345,7 @@ void LoadPanel::OnBundleComplete() {
   if (songData) OurGameAnalysis::Event(SongEvent(*songData), kBundleLabel, "downloadSuccess");
   if (++completed_ != static_cast<int>(downloadUnits.size())) return;
   SetBackButton(false);
+  if (songData) DataManager::PrefetchSong(*songData);
   StartRoutine(LoadingScene(GameSceneIndex()));
 }
 
@@ -363,6 +367,7 @@ engine::Routine LoadPanel::LoadingScene(int index) {
   DataManager::ABUnload();
   DataManager::ABLoadAssets(*songData);
   co_await engine::Wait(kStageStepWait);
+  co_await SongDecoded();
   GameDataUI::ChangeHead(std::stoi(songData->SongID));
   if (!InitGame()) {
     SetBackButton(true);
@@ -376,10 +381,21 @@ engine::Routine LoadPanel::LoadingScene(int index) {
 // The stage step of built-in and cached songs: the caller's action starts the run.
 engine::Routine LoadPanel::LoginBG(std::function<void()> action) {
   co_await engine::Wait(kStageStepWait);
+  co_await SongDecoded();
   if (action) action();
   SetStage(dynamic_cast<BGManager*>(GameManager::Instance().BGManager.Get()), songData);
   GameDataUI::ChangeHead(std::stoi(songData->SongID));
   co_await DownLoadScene();
+}
+
+// In a window the run starts on a frame where what was decoded ahead for the song is ready, so its
+// start decodes nothing on the main thread; no frame is lost when it is ready already. Headless the
+// frames run on the virtual clock, so the start takes the rest of the decode in its own frame and a
+// run keeps the same frames whatever the machine's speed.
+engine::Routine LoadPanel::SongDecoded() {
+  const std::shared_ptr<SongData> song = songData;
+  if (engine::Engine::headless() || DataManager::SongReady(*song)) co_return;
+  co_await engine::Until([song] { return DataManager::SongReady(*song); });
 }
 
 bool LoadPanel::InitGame() {

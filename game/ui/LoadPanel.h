@@ -106,6 +106,7 @@ class LoadPanel : public UIBase {
   engine::Routine LoadingScene(int index);
   engine::Routine LoginBG(std::function<void()> action);
   engine::Routine DownLoadScene();
+  engine::Routine SongDecoded();
   void StartGameSceneLoad();
   void SetProgress(float fraction);
   void ShowNetworkTip();
