@@ -34,6 +34,7 @@
 #include "game/content/SaveData.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIManager.h"
+#include "tools/common/ResourceOverlay.h"
 
 namespace {
 
@@ -47,35 +48,11 @@ T* Must(T* pointer) {
   return pointer;
 }
 
-// Links every entry of `from` into the folder `into`, going down into folders both hold; what
-// `from` holds wins.
-void Overlay(const fs::path& into, const fs::path& from) {
-  std::error_code error;
-  if (fs::is_symlink(into, error)) {
-    const fs::path target = fs::read_symlink(into, error);
-    fs::remove(into, error);
-    fs::create_directory(into, error);
-    for (const auto& entry : fs::directory_iterator(target, error))
-      fs::create_symlink(entry.path(), into / entry.path().filename(), error);
-  } else if (!fs::exists(into, error)) {
-    fs::create_directory(into, error);
-  }
-  for (const auto& entry : fs::directory_iterator(from, error)) {
-    const fs::path to = into / entry.path().filename();
-    if (entry.is_directory(error) && fs::is_directory(to, error)) {
-      Overlay(to, entry.path());
-    } else {
-      fs::remove(to, error);
-      fs::create_symlink(entry.path(), to, error);
-    }
-  }
-}
-
 // The built resources with this tree's panel prefabs over them.
 fs::path MenuResources(const fs::path& dir) {
   const fs::path root = dir / "resources";
-  Overlay(root, VANTU_RESOURCE_DIR);
-  Overlay(root / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
+  tools::Overlay(root, VANTU_RESOURCE_DIR);
+  tools::Overlay(root / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
   return root;
 }
 

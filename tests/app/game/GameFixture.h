@@ -18,7 +18,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Resources.h"
 #include "game/runner/GameRunner.h"
-#include "tests/support/ResourceOverlay.h"
+#include "tools/common/ResourceOverlay.h"
 
 namespace game::test {
 
@@ -30,7 +30,7 @@ class GameRun : public testing::Test {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / ("vantu-game-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
-    test_support::OverlayPanelPrefabs(dir_ / "resources", VANTU_RESOURCE_DIR, VANTU_SOURCE_DIR);
+    tools::OverlayPanelPrefabs(dir_ / "resources", VANTU_RESOURCE_DIR, VANTU_SOURCE_DIR);
     engine::Resources::SetRoot(dir_ / "resources");
     previousSink_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(line);

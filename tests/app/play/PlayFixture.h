@@ -30,7 +30,7 @@
 #include "game/content/SaveData.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/PlayRunner.h"
-#include "tests/support/ResourceOverlay.h"
+#include "tools/common/ResourceOverlay.h"
 
 namespace game::test {
 
@@ -83,7 +83,7 @@ class PlayRun : public testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     // The panels of this tree, whatever build made the resources.
-    test_support::OverlayPanelPrefabs(dir_ / "tree-resources", engine::Resources::Root(), VANTU_SOURCE_DIR);
+    tools::OverlayPanelPrefabs(dir_ / "tree-resources", engine::Resources::Root(), VANTU_SOURCE_DIR);
     engine::Resources::SetRoot(dir_ / "tree-resources");
   }
   void TearDown() override {

@@ -31,6 +31,7 @@
 #include "game/core/UIType.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/TempDir.h"
+#include "tools/common/ResourceOverlay.h"
 
 namespace game::test {
 
@@ -40,8 +41,8 @@ class PanelTest : public testing::Test {
     namespace fs = std::filesystem;
     const fs::path resources = dir_.path() / "resources";
     fs::create_directory(resources);
-    Overlay(resources, VANTU_RESOURCE_DIR);
-    Overlay(resources / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
+    tools::Overlay(resources, VANTU_RESOURCE_DIR);
+    tools::Overlay(resources / "UIPanel", fs::path(VANTU_SOURCE_DIR) / "assets/prefabs/UIPanel");
     engine::Resources::SetRoot(resources);
 
     const fs::path data = dir_.path() / "data";
@@ -140,30 +141,6 @@ class PanelTest : public testing::Test {
   UIManager* manager = nullptr;
 
  private:
-  // Links every entry of `from` into the folder `into`, going down into folders both hold; what
-  // `from` holds wins.
-  static void Overlay(const std::filesystem::path& into, const std::filesystem::path& from) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_symlink(into, error)) {
-      const fs::path target = fs::read_symlink(into, error);
-      fs::remove(into, error);
-      fs::create_directory(into, error);
-      for (const auto& entry : fs::directory_iterator(target, error))
-        fs::create_symlink(entry.path(), into / entry.path().filename(), error);
-    } else if (!fs::exists(into, error)) {
-      fs::create_directory(into, error);
-    }
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-      const fs::path to = into / entry.path().filename();
-      if (entry.is_directory(error) && fs::is_directory(to, error)) {
-        Overlay(to, entry.path());
-      } else {
-        fs::remove(to, error);
-        fs::create_symlink(entry.path(), to, error);
-      }
-    }
-  }
   std::size_t CountLines() const {
     std::size_t lines = 0;
     for (char c : openedText_) lines += c == '\n';

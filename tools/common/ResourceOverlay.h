@@ -1,10 +1,10 @@
 #pragma once
-// A resource folder for one test: the built resources with this tree's panel prefabs and play
-// screen over them, so a build that reuses another build's content still shows its own panels.
+// A resource folder for one test or benchmark: the built resources with this tree's panel prefabs
+// and play screen over them, so a build that reuses another build's content still shows its own panels.
 #include <filesystem>
 #include <system_error>
 
-namespace test_support {
+namespace tools {
 
 /// Links every entry of `from` into `into`; a folder linked whole is opened up into links of its
 /// entries where `from` has a folder of the same name.
@@ -42,4 +42,4 @@ inline void OverlayPanelPrefabs(const std::filesystem::path& folder, const std::
   Overlay(folder / "Prefabs", sourceDir / "assets/prefabs");
 }
 
-}  // namespace test_support
+}  // namespace tools
