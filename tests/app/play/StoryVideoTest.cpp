@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Weak.h"
 #include "engine/render/Materials.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/video/VideoClip.h"
@@ -105,8 +106,10 @@ TEST_F(StoryVideo, TheRivalStagePlaysItsStoryClipsOnItsQuad) {
   EXPECT_TRUE(quad->activeSelf());
   EXPECT_EQ(player->clipName, "Stage/scene37/story_1");
   EXPECT_TRUE(player->isPlaying());
+  // The results replace the game scene by the menu scene behind them: the quad is put away or gone.
+  const engine::Weak<engine::GameObject> quadAtTheEnd(quad);
   ASSERT_TRUE(PlayToTheEnd());
-  EXPECT_FALSE(quad->activeSelf());
+  EXPECT_TRUE(!quadAtTheEnd.Get() || !quadAtTheEnd->activeSelf());
   EXPECT_EQ(runner_->record()->Perfect_num, static_cast<int>(PlayerNotes().size()));
 
   // 540 x 960: the 720 x 405 clip spans the screen's width, 304 pixels high about its middle, with
