@@ -211,7 +211,8 @@ struct Easy {
 Result<HttpResponse> Fetch(const HttpRequest& request, const HttpHeadCheck& check, const HttpSink& sink,
                            const std::atomic<bool>* cancel) {
   const std::string what = request.method + " " + request.url + ": ";
-  if (request.method != "GET" && request.method != "HEAD") return Error{what + "only GET and HEAD are supported"};
+  if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+    return Error{what + "only GET, HEAD and POST are supported"};
   auto host = HostOf(request.url);
   if (!host) return Error{what + host.error().message};
 
@@ -237,6 +238,15 @@ Result<HttpResponse> Fetch(const HttpRequest& request, const HttpHeadCheck& chec
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
   if (request.method == "HEAD") curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  if (request.method == "POST") {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());  // the request outlives the transfer
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (!request.contentType.empty()) easy.headers = curl_slist_append(easy.headers, ("Content-Type: " + request.contentType).c_str());
+    // A batch is sent at once rather than after the server agrees to take it.
+    easy.headers = curl_slist_append(easy.headers, "Expect:");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);
+  }
   if (request.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
   if (request.rangeFrom >= 0) {
     const std::string range = std::to_string(request.rangeFrom) + "-";

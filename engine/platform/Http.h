@@ -17,7 +17,9 @@ namespace engine {
 /// One HTTP transfer.
 struct HttpRequest {
   std::string url;
-  std::string method = "GET";          ///< "GET" or "HEAD"
+  std::string method = "GET";          ///< "GET", "HEAD" or "POST"
+  std::string body;                    ///< POST: the bytes sent
+  std::string contentType;             ///< POST: the type of `body` ("" sends none)
   std::int64_t rangeFrom = -1;         ///< >= 0: ask for the bytes from here to the end
   int connectTimeoutMs = 5000;         ///< longest wait for the reply's headers
   int stallTimeoutMs = 5000;           ///< longest wait for the next piece of the body

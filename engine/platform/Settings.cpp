@@ -45,7 +45,14 @@ json Defaults() {
       {"mediation_interstitial_id", ""},
       {"mediation_banner_id", ""},
       {"video_ad_game_id", ""},
-      {"promoted_package", ""},
+      // The store package of the app the own video ad promotes (an app of ours).
+      {"promoted_package", "rozav.ivud.skytiles"},
+      // Where analytics lines are posted in batches; "" keeps them on the device only.
+      {"analytics_url", ""},
+      // The size the analytics file is rotated at, and the first wait before a failed upload is
+      // tried again (doubling up to a minute).
+      {"analytics_max_bytes", std::uint64_t{8} * 1024 * 1024},
+      {"analytics_retry_ms", std::uint64_t{2000}},
       // Until the ad networks are in place an ad stand-in answers: none|inter|reward_ok:MS|reward_fail|silent.
       {"ad_standin", "none"},
       // The program store and rating pages are opened with (given the address as its one argument),

@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -12,6 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/Settings.h"
+#include "game/services/AnalyticsStore.h"
+#include "game/services/AnalyticsUploader.h"
 
 namespace game {
 namespace {
@@ -30,28 +33,96 @@ std::string UtcNow() {
   return text;
 }
 
+// The writer of the current data directory, and its upload.
+struct State {
+  std::mutex mutex;
+  std::string app;
+  bool debug = false;
+  bool named = false;
+  std::filesystem::path folder;
+  std::unique_ptr<AnalyticsStore> store;
+  std::unique_ptr<AnalyticsUploader> uploader;
+
+  void Stop() {
+    uploader.reset();
+    store.reset();
+    folder.clear();
+  }
+  // Opens the store of the data directory (again, when it changed), uploading when `upload`.
+  AnalyticsStore* Open(bool restart) {
+    const std::filesystem::path& dir = engine::DataPaths::DataDir();
+    if (dir.empty()) return nullptr;
+    if (store && folder == dir && !restart) return store.get();
+    Stop();
+    folder = dir;
+    const std::string url = engine::Settings::GetString("analytics_url");
+    std::uint64_t maxBytes = engine::Settings::GetCount("analytics_max_bytes");
+    if (maxBytes == 0) maxBytes = 8u << 20;
+    store = std::make_unique<AnalyticsStore>(dir, maxBytes, !url.empty());
+    if (!url.empty()) {
+      const auto retry = std::chrono::milliseconds(engine::Settings::GetCount("analytics_retry_ms"));
+      uploader = std::make_unique<AnalyticsUploader>(*store, url, std::max(retry, std::chrono::milliseconds(1)));
+    }
+    return store.get();
+  }
+};
+
+State& Analytics() {
+  static State state;
+  return state;
+}
+
 void Append(std::string_view eventName, const nlohmann::json& params) {
-  const std::filesystem::path file = OurGameAnalysis::EventsFile();
-  if (file.empty()) {
+  State& state = Analytics();
+  const std::lock_guard lock(state.mutex);
+  AnalyticsStore* store = state.Open(false);
+  if (!store) {
     engine::Log::Warning("Analytics: no data directory; event \"" + std::string(eventName) + "\" dropped");
     return;
   }
-  const nlohmann::ordered_json line{{"time", UtcNow()}, {"name", eventName}, {"params", params}};
+  nlohmann::ordered_json line{{"time", UtcNow()}, {"name", eventName}, {"params", params}};
+  if (state.named) {
+    line["app"] = state.app;
+    line["debug"] = state.debug;
+  }
   // Names come from content (song and skin names): bytes that are not UTF-8 are replaced, not thrown on.
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  static std::mutex writing;
-  const std::lock_guard lock(writing);
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  out << text << '\n';
-  out.flush();
-  if (!out) engine::Log::Warning("Analytics: cannot write " + file.string() + "; event \"" + std::string(eventName) + "\" dropped");
+  if (!store->Append(text)) {
+    engine::Log::Warning("Analytics: event \"" + std::string(eventName) + "\" dropped");
+    return;
+  }
+  if (state.uploader) state.uploader->Wake();
 }
 
 }  // namespace
 
+void OurGameAnalysis::Init(std::string_view appName, bool isDebug) {
+  State& state = Analytics();
+  const std::lock_guard lock(state.mutex);
+  state.app = std::string(appName);
+  state.debug = isDebug;
+  state.named = true;
+  state.Open(true);
+}
+
 std::filesystem::path OurGameAnalysis::EventsFile() {
   const std::filesystem::path& dir = engine::DataPaths::DataDir();
   return dir.empty() ? std::filesystem::path() : dir / "analytics.jsonl";
+}
+
+bool OurGameAnalysis::WaitPosted(std::chrono::milliseconds timeout) {
+  State& state = Analytics();
+  const std::lock_guard lock(state.mutex);  // the worker never takes it: waiting here holds nothing up
+  return !state.uploader || state.uploader->WaitPosted(timeout);
+}
+
+void OurGameAnalysis::Shutdown() {
+  State& state = Analytics();
+  const std::lock_guard lock(state.mutex);
+  state.Stop();
+  state.named = false;
+  state.app.clear();
+  state.debug = false;
 }
 
 void OurGameAnalysis::Event(std::string_view eventName) { Append(eventName, nlohmann::json::object()); }

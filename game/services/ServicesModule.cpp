@@ -10,6 +10,7 @@
 #include "game/core/AnalyticsRequests.h"
 #include "game/services/AdController.h"
 #include "game/services/BannerViewController.h"
+#include "game/services/OurAdsManager.h"
 #include "game/services/OurGameAnalysis.h"
 
 namespace game {
@@ -28,6 +29,8 @@ void RegisterServicesModule() {
   AnalyticsRequests::Install(&WriteAnalytics);
   engine::ResetRegistry::Add(&AdController::ResetClassState);
   engine::ResetRegistry::Add(&BannerViewController::ResetClassState);
+  engine::ResetRegistry::Add([] { OurAdsManager::SetClock({}); });
+  engine::ResetRegistry::Add(&OurGameAnalysis::Shutdown);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
+#include "game/ui/AdsPanel.h"
 #include "game/ui/ShowFPS.h"
 #include "game/ui/TipPanel.h"
 
@@ -134,7 +135,8 @@ void UIManager::DestroyPanel(UIType panel) {
 }
 
 void UIManager::Update() {
-  if (engine::Input::GetKeyDown(kBackKey)) BackKey();
+  // An ad over the panels takes the back key itself.
+  if (engine::Input::GetKeyDown(kBackKey) && !AdsPanel::Shown()) BackKey();
 }
 
 void UIManager::BackKey() {

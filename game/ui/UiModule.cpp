@@ -1,5 +1,6 @@
 #include "game/ui/UiModule.h"
 
+#include <functional>
 #include <utility>
 
 #include "engine/assets/AssetsModule.h"
@@ -9,7 +10,9 @@
 #include "engine/ui/UiModule.h"
 #include "game/core/PanelRequests.h"
 #include "game/flow/FlowModule.h"
+#include "game/services/OurAdsManager.h"
 #include "game/services/ServicesModule.h"
+#include "game/ui/AdsPanel.h"
 #include "game/ui/AppIcon.h"
 #include "game/ui/CalibratePanel.h"
 #include "game/ui/CheckNetPanel.h"
@@ -68,6 +71,7 @@ constexpr Factory kFactories[] = {
     {"ResultSongScroll", &ResultSongScroll::FromPrefab},
     {"SongItem", &SongItem::FromPrefab},
     {"AppIcon", &AppIcon::FromPrefab},
+    {"AdsPanel", &engine::PlainFactory<AdsPanel>},
 };
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
@@ -88,6 +92,11 @@ bool IsActiveHook(UIType type) {
 void ShowTipHook(std::string_view text, float seconds, bool isWait) {
   if (UIManager* manager = UIManager::Instance()) manager->ShowTip(text, seconds, isWait);
 }
+bool RefreshAdsPanelHook(OurAdType type, std::function<void(bool)> callback) {
+  AdsPanel* panel = AdsPanel::Create();
+  return panel && panel->RefreshPanel(type, std::move(callback));
+}
+bool AdsPanelShownHook() { return AdsPanel::Shown() != nullptr; }
 void SetRateExitForm(UIBase* panel) {
   if (auto* rate = dynamic_cast<RatePanel*>(panel)) rate->SetIsExit(true);
 }
@@ -104,6 +113,7 @@ void RegisterUiModule() {
   for (engine::ResetRegistry::ResetFunction reset : kResets) engine::ResetRegistry::Add(reset);
   for (const Factory& f : kFactories) engine::ComponentRegistry::Register(f.type, f.factory);
   PanelRequests::Install({&ShowPanelHook, &HidePanelHook, &IsActiveHook, &ShowTipHook});
+  OurAdsManager::InstallPanel({&RefreshAdsPanelHook, &AdsPanelShownHook});
   UIManager::SetRateExitForm = &SetRateExitForm;
   LoadPanel::InstallSceneHooks();
 }

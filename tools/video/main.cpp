@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/common/Files.h"
+#include "tools/video/AdClip.h"
 #include "tools/video/StoryClips.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto started = std::chrono::steady_clock::now();
-  const std::vector<tools::video::StoryClip> clips = tools::video::StoryClips();
+  std::vector<tools::video::StoryClip> clips = tools::video::StoryClips();
+  const std::size_t storyClips = clips.size();
+  // The self-served ad, portrait, with its own settings.
+  clips.push_back({std::string(tools::video::kAdClipName), false, tools::video::AdClipFrames(), &tools::video::DrawAdClip});
   std::vector<std::string> errors(clips.size());
   std::vector<std::size_t> sizes(clips.size());
   {
@@ -35,7 +39,9 @@ int main(int argc, char** argv) {
     for (std::size_t c = 0; c < clips.size(); ++c) {
       workers.emplace_back([&, c] {
         const auto& clip = clips[c];
-        auto bytes = tools::video::EncodeWebm(tools::video::StoryClipSettings(), clip.frames, clip.draw);
+        const tools::video::WebmSettings settings =
+            c < storyClips ? tools::video::StoryClipSettings() : tools::video::AdClipSettings();
+        auto bytes = tools::video::EncodeWebm(settings, clip.frames, clip.draw);
         if (!bytes) {
           errors[c] = clip.name + ": " + bytes.error().message;
           return;

@@ -47,6 +47,10 @@ class HttpTest : public ::testing::Test {
         return true;
       });
     });
+    // Echoes a posted body with its type.
+    server.raw().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
     ASSERT_TRUE(server.Start());
   }
 
@@ -70,6 +74,17 @@ TEST_F(HttpTest, GetGivesStatusHeadersAndBody) {
   auto missing = HttpFetch(Request("/nothing-here"));
   ASSERT_TRUE(missing.ok()) << "a status is a response";
   EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(HttpTest, PostSendsItsBodyWithItsType) {
+  HttpRequest request = Request("/echo");
+  request.method = "POST";
+  request.contentType = "application/x-ndjson";
+  request.body = std::string("{\"a\":1}\n{\"b\":\"\0\"}\n", 18);
+  const auto response = HttpFetch(request);
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(response.value().status, 200);
+  EXPECT_EQ(response.value().body, "application/x-ndjson|" + request.body);
 }
 
 TEST_F(HttpTest, SinkTakesTheBodyAndCanStopIt) {
