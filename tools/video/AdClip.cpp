@@ -42,6 +42,7 @@ void Sky(cairo_t* cr, double t) {
 }
 
 void Cloud(cairo_t* cr, double x, double y, double s, double alpha) {
+  cairo_new_path(cr);  // no line from where the last text ended
   cairo_set_source_rgba(cr, 1, 1, 1, alpha);
   cairo_arc(cr, x, y, s * 0.5, 0, 2 * kPi);
   cairo_arc(cr, x + s * 0.45, y - s * 0.2, s * 0.42, 0, 2 * kPi);
@@ -88,6 +89,7 @@ void Board(cairo_t* cr, double t, double alpha) {
     RoundRect(cr, left + lane * column + 6, y - 46, column - 12, 46, 10);
     cairo_fill(cr);
     if (hit > 0) {
+      cairo_new_path(cr);
       cairo_set_source_rgba(cr, 1, 1, 1, hit * alpha);
       cairo_arc(cr, left + (lane + 0.5) * column, line, 20 + 30 * (1 - hit), 0, 2 * kPi);
       cairo_set_line_width(cr, 5);
