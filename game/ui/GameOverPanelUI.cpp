@@ -27,6 +27,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/OurGameAnalysis.h"
 #include "game/core/PanelRequests.h"
+#include "game/ui/CellSlide.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/UIScrollItem.h"
 #include "game/ui/UIManager.h"
@@ -43,12 +44,7 @@ constexpr engine::Vec2 kClaimTextAtWin{50, -5.6f};
 constexpr engine::Vec2 kClaimTextClaimed{0, -5.6f};
 constexpr engine::Vec2 kNextTextUnlocked{0, -5};
 constexpr engine::Vec2 kNextTextLocked{24.8f, -5};
-constexpr float kCellSlideOffset = 800;
-constexpr float kCellSlideSeconds = 0.5f;
 constexpr float kCellSlideDelay = 0.25f;
-constexpr float kCellSlideStagger = 0.05f;
-constexpr float kCellElasticAmplitude = 1;
-constexpr float kCellElasticPeriod = 0.8f;
 constexpr int kRevivesAtResult = 999;
 
 using SceneBus = EventManager<GameSceneEvent>;
@@ -426,10 +422,9 @@ void GameOverPanelUI::ShowSuggestions() {
     if (!place) continue;
     const float home = static_cast<std::size_t>(i) < cellHomeX_.size() ? cellHomeX_[static_cast<std::size_t>(i)] : 0.0f;
     engine::Tween::KillTweensOf(place);
-    engine::TweenAnchoredPositionX(place, home, kCellSlideSeconds)
-        .From(home + kCellSlideOffset)
-        .SetEase(engine::Ease::OutElastic, kCellElasticAmplitude, kCellElasticPeriod)
-        .SetDelay(kCellSlideDelay + kCellSlideStagger * static_cast<float>(i));
+    auto slide = engine::TweenAnchoredPositionX(place, home, kCellSlideSeconds);
+    slide.From(home + kCellSlideFromX);
+    CellSlide(slide, i, kCellSlideDelay);
   }
 }
 

@@ -3,8 +3,8 @@
 #include "engine/assets/PrefabFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/ui/CellSlide.h"
 
 namespace game {
 
@@ -34,10 +34,9 @@ void SongScroll::initScroll(const SongDataList& scrollList, int /*listCount*/) {
     engine::Transform* child = parent->GetChild(i);
     const engine::Vec3 at = child->localPosition;
     engine::Tween::KillTweensOf(child);
-    child->localPosition = {kSlideFromX, at.y, at.z};
-    engine::TweenLocalPosition(child, at, kSlideSeconds)
-        .SetEase(engine::Ease::OutElastic, 1.0f, 0.8f)
-        .SetDelay(kSlideStagger * static_cast<float>(i));
+    child->localPosition = {kCellSlideFromX, at.y, at.z};
+    auto slide = engine::TweenLocalPosition(child, at, kCellSlideSeconds);
+    CellSlide(slide, i);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's song list: a UIScroll whose rows mix the songs with promotion slots (one after
-// the first three songs, then one after every five), and whose entries slide in from the right
-// one after another each time it is filled.
+// the first three songs, then one after every five), and whose entries slide in from x = 800
+// one after another each time it is filled (CellSlide.h).
 #include <string>
 
 #include "engine/core/Weak.h"
@@ -19,11 +19,6 @@ class SongScroll : public UIScroll {
 
   /// Fills the list with the songs and their promotion slots, then runs the entry animation.
   void initScroll(const SongDataList& scrollList, int listCount) override;
-
-  /// The slide of each entry: from x = 800 back to its place in 0.5 s, 0.05 s later per entry.
-  static constexpr float kSlideFromX = 800;
-  static constexpr float kSlideSeconds = 0.5f;
-  static constexpr float kSlideStagger = 0.05f;
 
   /// Reads the list's fields and "mask" (a path from this object).
   static engine::Component* FromPrefab(engine::GameObject& object, engine::PrefabFields& fields);
