@@ -33,10 +33,20 @@ std::string ScalarText(const Json& value) {
   return value.dump();
 }
 
+struct Shared {
+  Env vars;
+  std::map<std::string, Json> lists;
+  std::map<std::string, Json> groups;
+};
+
+class Expander;
+bool Combinations(const Json& each, const Shared& shared, Expander& expander, std::vector<Env>& out,
+                  std::string& error);
+
 // Expands templates inside one value; the first problem is kept in `error`.
 class Expander {
  public:
-  explicit Expander(const std::map<std::string, Json>& groups) : groups_(groups) {}
+  explicit Expander(const Shared& shared) : shared_(shared), groups_(shared.groups) {}
 
   Json Expand(const Json& value, const Env& env, int depth = 0) {
     if (!error.empty()) return nullptr;
@@ -47,7 +57,13 @@ class Expander {
     if (value.is_string()) return ExpandString(value.get<std::string>(), env, depth);
     if (value.is_array()) {
       Json out = Json::array();
-      for (const auto& item : value) out.push_back(Expand(item, env, depth));
+      for (const auto& item : value) {
+        if (IsSplice(item)) {
+          SpliceInto(out, item, env, depth);
+        } else {
+          out.push_back(Expand(item, env, depth));
+        }
+      }
       return out;
     }
     if (value.is_object()) {
@@ -104,6 +120,31 @@ class Expander {
     }
     if (text.find('{') != std::string::npos) return Interpolate(text, env);
     return text;
+  }
+
+  // {"each": axes, "value": v} inside a list (of shapes, points, ...): v once per combination, the
+  // axes' variables added to the surrounding ones; a value that is itself a list is spliced too.
+  static bool IsSplice(const Json& item) {
+    return item.is_object() && item.size() == 2 && item.contains("each") && item.contains("value");
+  }
+
+  void SpliceInto(Json& out, const Json& item, const Env& env, int depth) {
+    std::vector<Env> combos;
+    std::string why;
+    if (!Combinations(item["each"], shared_, *this, combos, why)) {
+      if (error.empty()) error = why;
+      return;
+    }
+    for (const Env& combo : combos) {
+      Env inner = env;
+      for (const auto& [key, v] : combo) inner[key] = v;
+      const Json expanded = Expand(item["value"], inner, depth + 1);
+      if (expanded.is_array()) {
+        for (const auto& e : expanded) out.push_back(e);
+      } else {
+        out.push_back(expanded);
+      }
+    }
   }
 
   Json ExpandUse(const Json& node, const Env& env, int depth) {
@@ -291,13 +332,8 @@ class Expander {
     }
   };
 
+  const Shared& shared_;
   const std::map<std::string, Json>& groups_;
-};
-
-struct Shared {
-  Env vars;
-  std::map<std::string, Json> lists;
-  std::map<std::string, Json> groups;
 };
 
 // The entries of a named list whose values equal those of `where` ({"look": "drummer"}), in list
@@ -327,9 +363,45 @@ bool FilteredList(const Json& axisRef, const Shared& shared, Json& out, std::str
   return true;
 }
 
+// {"zip": [list, list, ...]}: the lists' entries side by side, the first of each, then the second...;
+// the lists must be equally long (a table of icon names beside the looks they picture).
+bool ZippedLists(const Json& axisRef, const Shared& shared, Json& out, std::string& error) {
+  const Json& names = axisRef["zip"];
+  if (!names.is_array() || names.empty()) {
+    error = "\"zip\" of " + axisRef.dump() + " is not a list of list names";
+    return false;
+  }
+  std::vector<const Json*> lists;
+  for (const auto& name : names) {
+    const auto found = name.is_string() ? shared.lists.find(name.get<std::string>()) : shared.lists.end();
+    if (found == shared.lists.end() || !found->second.is_array()) {
+      error = "unknown list " + name.dump();
+      return false;
+    }
+    if (!lists.empty() && found->second.size() != lists.front()->size()) {
+      error = "the zipped lists of " + axisRef.dump() + " differ in length";
+      return false;
+    }
+    lists.push_back(&found->second);
+  }
+  out = Json::array();
+  for (std::size_t i = 0; i < lists.front()->size(); ++i) {
+    Json entry = Json::object();
+    for (const Json* list : lists) {
+      if (!(*list)[i].is_object()) {
+        error = "an entry of a zipped list is not an object: " + (*list)[i].dump();
+        return false;
+      }
+      for (const auto& [key, value] : (*list)[i].items()) entry[key] = value;
+    }
+    out.push_back(std::move(entry));
+  }
+  return true;
+}
+
 // The product of the "each" axes: every combination of one entry per axis, first axis outermost.
 // An axis is a list name, the entries of a list that match {"list": name, "where": {key: value}},
-// an inline list of objects, or a range {"var": name, "count": n, "from": 0} whose count may be a
+// lists side by side {"zip": [list, ...]}, an inline list of objects, or a range {"var": name, "count": n, "from": 0} whose count may be a
 // template over the axes before it (frames per state).
 bool Combinations(const Json& each, const Shared& shared, Expander& expander, std::vector<Env>& out,
                   std::string& error) {
@@ -343,7 +415,8 @@ bool Combinations(const Json& each, const Shared& shared, Expander& expander, st
     std::vector<Env> next;
     Json filtered;
     if (axisRef.is_object() && axisRef.contains("list") && !FilteredList(axisRef, shared, filtered, error)) return false;
-    if (axisRef.is_object() && !axisRef.contains("list")) {
+    if (axisRef.is_object() && axisRef.contains("zip") && !ZippedLists(axisRef, shared, filtered, error)) return false;
+    if (axisRef.is_object() && !axisRef.contains("list") && !axisRef.contains("zip")) {
       const std::string var = axisRef.value("var", "");
       if (!IsIdentifier(var) || !axisRef.contains("count")) {
         error = "a range axis needs \"var\" and \"count\": " + axisRef.dump();
@@ -419,7 +492,7 @@ std::vector<std::string> ReadPrefixes(const Json& node) {
 
 class BookBuilder {
  public:
-  BookBuilder(const Shared& shared, ArtBook& book) : shared_(shared), book_(book), expander_(shared.groups) {}
+  BookBuilder(const Shared& shared, ArtBook& book) : shared_(shared), book_(book), expander_(shared) {}
 
   bool AddSprites(const Json& list, std::string& error) {
     if (!list.is_array()) return Fail(error, "\"sprites\" is not an array");

@@ -36,7 +36,8 @@ class Painter {
     const Json shadows = ShadowList(node);
     const double opacity = Num(node, "opacity", 1.0);
     const double grey = std::clamp(Num(node, "desaturate", 0.0), 0.0, 1.0);
-    if (shadows.empty() && opacity >= 1.0 && grey <= 0.0) return DrawBody(cr, node);
+    const bool tinted = node.contains("tint");
+    if (shadows.empty() && opacity >= 1.0 && grey <= 0.0 && !tinted) return DrawBody(cr, node);
 
     Surface layer = NewImage(width_, height_);
     cairo_t* lc = cairo_create(layer.get());
@@ -47,6 +48,17 @@ class Painter {
     cairo_destroy(lc);
     if (!ok()) return;
     if (grey > 0.0) Desaturate(layer.get(), grey);
+    if (tinted) {
+      // One colour through the drawn coverage: a silhouette of the shape, its own colours gone.
+      const auto colour = ColourOf(node["tint"]);
+      if (!colour) return;
+      Surface flat = NewImage(width_, height_);
+      cairo_t* fc = cairo_create(flat.get());
+      cairo_set_source_rgba(fc, colour->r, colour->g, colour->b, colour->a);
+      cairo_mask_surface(fc, layer.get(), 0, 0);
+      cairo_destroy(fc);
+      layer = std::move(flat);
+    }
     for (const auto& shadow : shadows) {
       const auto colour = ColourOf(shadow.value("color", Json("#00000080")));
       if (!colour) return;

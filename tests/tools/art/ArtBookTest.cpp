@@ -51,6 +51,40 @@ TEST(ArtBook, AListAxisKeepsOnlyTheEntriesItsFilterMatches) {
   EXPECT_EQ(book.sprites[1].name, "C/drummer_blue");
 }
 
+TEST(ArtBook, ZippedListsPairTheirEntriesByPosition) {
+  // Shop icon names beside the looks they picture: one sprite per pair, not one per combination.
+  ArtBook book;
+  std::string error;
+  ASSERT_TRUE(Expand(R"({
+    "lists": {"looks": [{"look": "heroA_assets", "hair": "red"}, {"look": "heroB", "hair": "blue"}],
+              "icons": [{"icon": "heroA"}, {"icon": "heroB"}]},
+    "sprites": [{"name": "I/{icon}_{hair}", "size": [8, 8], "each": [{"zip": ["looks", "icons"]}]}]
+  })", book, error)) << error;
+  ASSERT_EQ(book.sprites.size(), 2u);
+  EXPECT_EQ(book.sprites[0].name, "I/heroA_red");
+  EXPECT_EQ(book.sprites[1].name, "I/heroB_blue");
+}
+
+TEST(ArtBook, ShapeListsSpliceOneShapePerCombination) {
+  // Four lanes drawn into one sprite, each at its own place and in its own colour, inside a group.
+  ArtBook book;
+  std::string error;
+  ASSERT_TRUE(Expand(R"({
+    "lists": {"lanes": [{"lane": 0, "light": "#ff0000"}, {"lane": 1, "light": "#00ff00"}],
+              "spots": [{"x": 10}, {"x": 30}]},
+    "groups": {"dots": [{"type": "rect", "x": 0, "y": 0, "w": 1, "h": 1},
+                        {"each": [{"zip": ["lanes", "spots"]}], "value": {"type": "circle", "c": ["=x + size", 4], "r": 2, "fill": "$light"}}]},
+    "sprites": [{"name": "A", "size": [40, 8], "let": {"size": 1}, "shapes": [{"use": "dots"}]}]
+  })", book, error)) << error;
+  ASSERT_EQ(book.sprites.size(), 1u);
+  const Json& shapes = book.sprites[0].shapes[0]["shapes"];
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[1]["c"][0], 11);
+  EXPECT_EQ(shapes[1]["fill"], "#ff0000");
+  EXPECT_EQ(shapes[2]["c"][0], 31);
+  EXPECT_EQ(shapes[2]["fill"], "#00ff00");
+}
+
 TEST(ArtBook, MalformedDescriptionsAreRefusedWithAReason) {
   struct Case {
     const char* text;
@@ -68,6 +102,12 @@ TEST(ArtBook, MalformedDescriptionsAreRefusedWithAReason) {
       {R"({"sprites": [{"name": "A", "size": [8, 8], "each": [{"list": "nolist"}]}]})", "unknown list"},
       {R"({"lists": {"l": [{"k": 1}]}, "sprites": [{"name": "A", "size": [8, 8], "each": [{"list": "l", "where": {"k": 2}}]}]})",
        "keeps no entry"},
+      {R"({"lists": {"a": [{"k": 1}], "b": [{"k": 1}, {"k": 2}]}, "sprites": [{"name": "A{k}", "size": [8, 8], "each": [{"zip": ["a", "b"]}]}]})",
+       "differ in length"},
+      {R"({"lists": {"a": [{"k": 1}]}, "sprites": [{"name": "A{k}", "size": [8, 8], "each": [{"zip": ["a", "nolist"]}]}]})",
+       "unknown list"},
+      {R"({"sprites": [{"name": "A", "size": [8, 8], "shapes": [{"each": ["nolist"], "value": {"type": "circle"}}]}]})",
+       "unknown list"},
       {R"({"sprite": []})", "unknown key"},
       {R"({"tables": [{"name": "T", "content": {"x": "{missing}"}}]})", "{missing}"},
   };
@@ -115,6 +155,34 @@ TEST(SpriteRenderer, DesaturateGreysWhatItsGroupDraws) {
   EXPECT_EQ((red >> 8) & 0xff, 0u);
 }
 
+TEST(SpriteRenderer, TintTurnsWhatItsGroupDrawsIntoOneColourThroughItsCoverage) {
+  // A locked item's cover: the picture's silhouette in one translucent colour, empty where it drew nothing.
+  tools::art::SpriteDesc sprite;
+  sprite.name = "T";
+  sprite.width = 8;
+  sprite.height = 4;
+  sprite.shapes = Json::parse(R"([
+    {"type": "group", "tint": "#0000ff80", "shapes": [
+      {"type": "rect", "x": 0, "y": 0, "w": 2, "h": 4, "fill": "#ff0000"},
+      {"type": "rect", "x": 2, "y": 0, "w": 2, "h": 4, "fill": "#00ff0080"}]}])");
+  std::string error;
+  const auto image = tools::art::DrawSprite(sprite, error);
+  ASSERT_NE(image, nullptr) << error;
+  const auto pixel = [&](int x) {
+    const unsigned char* row = cairo_image_surface_get_data(image.get()) + cairo_image_surface_get_stride(image.get());
+    std::uint32_t p = 0;
+    std::memcpy(&p, row + 4 * x, 4);
+    return p;
+  };
+  const std::uint32_t solid = pixel(1), half = pixel(3), empty = pixel(6);
+  EXPECT_NEAR(static_cast<int>(solid >> 24), 0x80, 1);   // the tint's own alpha where the fill was opaque
+  EXPECT_NEAR(static_cast<int>(half >> 24), 0x40, 1);    // scaled by the coverage under it
+  EXPECT_EQ((solid >> 16) & 0xff, 0u);                   // no red left
+  EXPECT_EQ((half >> 8) & 0xff, 0u);                     // no green left
+  EXPECT_NEAR(static_cast<int>(solid & 0xff), 0x80, 1);  // blue, premultiplied
+  EXPECT_EQ(empty, 0u);
+}
+
 TEST(SpriteRenderer, MalformedShapesAreReportedNotDrawn) {
   struct Case {
     const char* shape;
@@ -129,6 +197,7 @@ TEST(SpriteRenderer, MalformedShapesAreReportedNotDrawn) {
       {R"({"type": "ring", "c": [4, 4], "r": 2, "width": 5})", "ring"},
       {R"({"type": "text", "c": [4, 4], "size": 6})", "\"text\""},
       {R"({"type": "group", "shapes": [{"type": "circle", "c": "middle", "r": 1}]})", "[x, y]"},
+      {R"({"type": "group", "tint": "blue", "shapes": []})", "not a colour"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shape);
