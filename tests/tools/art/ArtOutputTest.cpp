@@ -22,6 +22,25 @@ struct Expected {
   int height;
 };
 
+// The skin shop's item pictures, each with the mask laid over it while the item is locked: one per
+// player and partner skin icon name, and per arrow skin.
+std::vector<std::string> SkinShopIcons(bool masks = true) {
+  std::vector<std::string> out;
+  const std::vector<std::string> characters = {
+      "hero",      "heroAndMate", "heroChristmas", "heroGhost", "heroBlock",  "heroBlockChristmas",
+      "heroWarrior", "heroDrake", "heroSamurai",   "heroStudent", "heroGuest", "Mate",
+      "mateCarol", "mateGhost",   "mateVivid",     "mateShade", "mateNeon",   "Christmas",
+      "mateArmy",  "pixel"};
+  std::vector<std::string> names;
+  for (const auto& c : characters) names.push_back("UIPanel/SkinPanel/image/skin_ui_character_" + c);
+  for (int n = 1; n <= 6; ++n) names.push_back("UIPanel/SkinPanel/image/skin_ui_arrow_" + std::to_string(n));
+  for (const auto& name : names) {
+    out.push_back(name);
+    if (masks) out.push_back(name + "_mask");
+  }
+  return out;
+}
+
 std::vector<Expected> LookedUpPictures() {
   std::vector<Expected> out;
   for (int d = 0; d <= 9; ++d) out.push_back({"Font/num" + std::to_string(d), 100, 128});
@@ -87,6 +106,35 @@ std::vector<Expected> LookedUpPictures() {
       {"UI/Pause/icon", 260, 260},          {"UI/Common/paper", 820, 900},
   };
   out.insert(out.end(), panels.begin(), panels.end());
+
+  // The shops, the settings, the calibration and the ads.
+  for (const auto& icon : SkinShopIcons()) out.push_back({icon, 200, 200});
+  for (int n = 1; n <= 6; ++n) out.push_back({"UIPanel/SkinPanel/image/skin_ui_sight_" + std::to_string(n), 200, 200});
+  for (const char* tab : {"tab_on", "tab_off"}) out.push_back({std::string("UI/Skin/") + tab, 220, 140});
+  for (int tab = 0; tab < 4; ++tab) out.push_back({"UI/Skin/tab_icon_" + std::to_string(tab), 96, 96});
+  for (const char* icon : {"music", "sound", "vibration", "sensitivity", "rate", "tutorial", "calibrate", "keys"}) {
+    out.push_back({std::string("UI/Setting/icon_") + icon, 96, 96});
+  }
+  const std::vector<Expected> shops = {
+      {"UI/Skin/item_bg", 240, 300},          {"UI/Skin/item_select", 240, 300},
+      {"UI/Skin/check", 64, 64},              {"UI/Skin/nodown", 200, 200},
+      {"UI/Skin/spinner", 96, 96},            {"UI/Skin/preview_bg", 900, 700},
+      {"UI/Skin/btn_use", 200, 80},           {"UI/Shop/coin_pack", 300, 300},
+      {"UI/Shop/hp_pack", 300, 300},          {"UI/Shop/item_bg", 760, 300},
+      {"UI/Shop/soldout", 300, 120},          {"UI/Setting/row_bg", 860, 140},
+      {"UI/Setting/switch_on", 160, 80},      {"UI/Setting/switch_off", 160, 80},
+      {"UI/Setting/slider_track", 460, 28},   {"UI/Setting/slider_fill", 460, 28},
+      {"UI/Setting/slider_knob", 64, 64},     {"UI/Setting/key_cap", 120, 90},
+      {"UI/Calibrate/track", 160, 500},       {"UI/Calibrate/line", 200, 12},
+      {"UI/Calibrate/marker", 220, 16},       {"UI/Calibrate/bar", 60, 24},
+      {"UI/Calibrate/btn_minus", 140, 140},   {"UI/Calibrate/btn_plus", 140, 140},
+      {"UI/Calibrate/tap_area", 860, 300},    {"UI/Ads/countdown", 120, 120},
+      {"UI/Ads/skip", 220, 90},               {"UI/Ads/close", 100, 100},
+      {"UI/Ads/badge_ad", 80, 48},            {"UI/Ads/end_pic", 1080, 1920},
+      {"UI/Ads/banner", 1000, 200},           {"UI/Ads/consent_bg", 900, 1100},
+      {"UI/Ads/network_ad_bg", 1080, 1920},
+  };
+  out.insert(out.end(), shops.begin(), shops.end());
   return out;
 }
 
@@ -181,6 +229,31 @@ TEST(ArtOutput, EveryArrowSkinHasItsOwnHeads) {
   for (std::size_t a = 0; a < heads.size(); ++a) {
     ASSERT_NE(heads[a], nullptr);
     for (std::size_t b = a + 1; b < heads.size(); ++b) EXPECT_FALSE(SamePixels(heads[a], heads[b])) << a << " " << b;
+  }
+}
+
+// A locked item shows its mask over its picture: the cover must darken every part of the picture,
+// and each skin's picture must be its own (a shared or shifted portrait would sell the wrong skin).
+TEST(ArtOutput, SkinShopMasksCoverTheirPicturesAndEveryPictureIsItsOwn) {
+  std::vector<art_test::Image> pictures;
+  for (const auto& name : SkinShopIcons(/*masks=*/false)) {
+    SCOPED_TRACE(name);
+    auto picture = LoadResourcePng(name);
+    const auto mask = LoadResourcePng(name + "_mask");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(mask, nullptr);
+    long shown = 0, uncovered = 0;
+    for (int y = 0; y < Height(picture); ++y) {
+      for (int x = 0; x < Width(picture); ++x) {
+        if (art_test::AlphaAt(picture, x, y) < 128) continue;
+        ++shown;
+        uncovered += art_test::AlphaAt(mask, x, y) < 96 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(static_cast<double>(uncovered), 0.01 * static_cast<double>(shown));
+    for (const auto& other : pictures) EXPECT_FALSE(SamePixels(picture, other));
+    pictures.push_back(std::move(picture));
   }
 }
 
