@@ -61,10 +61,7 @@ void AdsPanel::Awake() {
   tip = FindPart(root, "tip");
   imageTime = FindPart<engine::Image>(root, "imageTime");
   textTime = FindPart<engine::Text>(root, "imageTime/textTime");
-  if (banner) {
-    bannerRect_ = banner->GetComponent<engine::RectTransform>();
-    if (bannerRect_) bannerY_ = bannerRect_->anchoredPosition().y;
-  }
+  if (banner) bannerRect_ = banner->GetComponent<engine::RectTransform>();
   pkgName = engine::Settings::GetString("promoted_package");
   OnClick(root, "video", [this] { LinkApp(); });
   OnClick(root, "banner", [this] { LinkApp(); });
@@ -162,7 +159,12 @@ void AdsPanel::SlideBannerIn() {
   engine::RectTransform* rect = bannerRect_.Get();
   if (!rect) return;
   engine::Tween::KillTweensOf(rect);
-  rect->SetAnchoredPosition({rect->anchoredPosition().x, bannerY_ - kBannerRise});
+  // Its place is read once the canvas has laid it out: the first slide finds it there.
+  if (!bannerPlaced_) {
+    bannerY_ = rect->anchoredPosition().y;
+    bannerPlaced_ = true;
+  }
+  rect->SetAnchoredPosition({rect->anchoredPosition().x, bannerY_ + kBannerRise});
   engine::TweenAnchoredPositionY(rect, bannerY_, kBannerSeconds);
 }
 

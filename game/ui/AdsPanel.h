@@ -67,7 +67,8 @@ class AdsPanel : public Singleton<AdsPanel> {
   double Length() const;
 
   engine::Weak<engine::RectTransform> bannerRect_;
-  float bannerY_ = 0;
+  float bannerY_ = 0;  ///< the banner's place at rest
+  bool bannerPlaced_ = false;
   int shownSeconds_ = -1;  ///< the countdown's number last written, so the text is built once a second
 };
 

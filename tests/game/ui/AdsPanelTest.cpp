@@ -115,6 +115,13 @@ TEST_F(AdsPanelTest, AVideoCountsDownOffersSkipAndGivingUpEarnsNothing) {
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->color.a, 0.0f) << "the countdown ring fades, its number stays";
   EXPECT_EQ(Countdown(), "10s");
+  // The banner drops into its place from 400 units above in 0.3 s.
+  engine::GameObject* bannerObject = engine::GameObject::Find("AdsPanel/banner");
+  auto* banner = bannerObject ? bannerObject->GetComponent<engine::RectTransform>() : nullptr;
+  ASSERT_NE(banner, nullptr);
+  EXPECT_GT(banner->anchoredPosition().y, 250.0f);
+  StepSeconds(0.4);
+  EXPECT_FLOAT_EQ(banner->anchoredPosition().y, 200.0f);
 
   TapAd("skipBtn");
   EXPECT_TRUE(ad.pause);
