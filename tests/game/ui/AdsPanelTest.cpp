@@ -39,16 +39,17 @@ class AdsPanelTest : public PanelTest {
     OurAdsManager::SetClock([now] { return now; });
   }
 
-  // Asks for an own ad the way the facade does; the overlay then plays it.
-  AdsPanel& Play(OurAdType type) {
+  // Asks for an own ad the way the facade does; the overlay then plays it (null, with a failure,
+  // when it does not).
+  AdsPanel* Play(OurAdType type) {
     answer.reset();
     auto listen = [this](bool ok) { answer = ok; };
     if (type == OurAdType::VIDEO) OurAdsManager::Instance()->ShowRewardedAd(listen);
     else OurAdsManager::Instance()->ShowInterstitial(listen);
     AdsPanel* panel = AdsPanel::Shown();
-    EXPECT_NE(panel, nullptr);
+    EXPECT_NE(panel, nullptr) << "no overlay (is " << AdsPanel::kClipPath << " among the resources?)";
     EXPECT_FALSE(answer);
-    return *panel;
+    return panel;
   }
   // Plays on until the clip is at `seconds` (at most).
   void PlayTo(double seconds) {
@@ -94,7 +95,9 @@ class AdsPanelTest : public PanelTest {
 // The rewarded video: a countdown of what is left, the skip button and the banner at 5 s, the skip
 // question pausing the clip until "continue" (or the back key), and giving up answers false uncounted.
 TEST_F(AdsPanelTest, AVideoCountsDownOffersSkipAndGivingUpEarnsNothing) {
-  AdsPanel& ad = Play(OurAdType::VIDEO);
+  AdsPanel* shown = Play(OurAdType::VIDEO);
+  ASSERT_NE(shown, nullptr);
+  AdsPanel& ad = *shown;
   ASSERT_NEAR(Length(ad), 15.0, 0.06);
   Step();
   EXPECT_EQ(Countdown(), "15s");
@@ -147,7 +150,7 @@ TEST_F(AdsPanelTest, AVideoCountsDownOffersSkipAndGivingUpEarnsNothing) {
 // Watched to its end, the video shows the end picture and the close button; the key B closes it,
 // answering true and counting it.
 TEST_F(AdsPanelTest, AVideoWatchedToItsEndRewardsAndCounts) {
-  Play(OurAdType::VIDEO);
+  ASSERT_NE(Play(OurAdType::VIDEO), nullptr);
   PlayTo(15.0);
   Step();
   EXPECT_TRUE(PartShown("endPic"));
@@ -164,7 +167,7 @@ TEST_F(AdsPanelTest, AVideoWatchedToItsEndRewardsAndCounts) {
 // counts and answers true. The back key meanwhile leaves the panels behind it alone.
 TEST_F(AdsPanelTest, AnInterstitialClosedEarlyCountsAndAnswersTrue) {
   ASSERT_NE(manager->ShowPanel(UIType::SETTING, false), nullptr);
-  Play(OurAdType::INTER);
+  ASSERT_NE(Play(OurAdType::INTER), nullptr);
   PlayTo(2.0);
   Step();
   EXPECT_EQ(Countdown(), "3s");
@@ -185,7 +188,7 @@ TEST_F(AdsPanelTest, AnInterstitialClosedEarlyCountsAndAnswersTrue) {
 // A touch on the ad opens the promoted app's store page and sends "click_ourvideo".
 TEST_F(AdsPanelTest, ATouchOnTheAdOpensThePromotedApp) {
   Set("promoted_package=rozav.ivud.skytiles");
-  Play(OurAdType::VIDEO);
+  ASSERT_NE(Play(OurAdType::VIDEO), nullptr);
   TapAd("video");
   const auto urls = OpenedUrls(1);
   ASSERT_EQ(urls.size(), 1u);
@@ -203,7 +206,7 @@ TEST_F(AdsPanelTest, TheOverlayDrawsTheClipOverThePanels) {
   auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
   camera->backgroundColor = engine::Color::Black();
   ASSERT_NE(manager->ShowPanel(UIType::SETTING, false), nullptr);
-  Play(OurAdType::VIDEO);
+  ASSERT_NE(Play(OurAdType::VIDEO), nullptr);
   PlayTo(6.0);
   Step();
   // The clip's sky fills the middle of the screen (blue above pink), not the settings panel.
