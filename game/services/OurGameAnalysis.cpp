@@ -40,8 +40,8 @@ struct State {
   bool debug = false;
   bool named = false;
   std::filesystem::path folder;
-  std::unique_ptr<AnalyticsStore> store;
-  std::unique_ptr<AnalyticsUploader> uploader;
+  std::shared_ptr<AnalyticsStore> store;
+  std::shared_ptr<AnalyticsUploader> uploader;  ///< shared with a WaitPosted in progress
 
   void Stop() {
     uploader.reset();
@@ -58,10 +58,10 @@ struct State {
     const std::string url = engine::Settings::GetString("analytics_url");
     std::uint64_t maxBytes = engine::Settings::GetCount("analytics_max_bytes");
     if (maxBytes == 0) maxBytes = 8u << 20;
-    store = std::make_unique<AnalyticsStore>(dir, maxBytes, !url.empty());
+    store = std::make_shared<AnalyticsStore>(dir, maxBytes, !url.empty());
     if (!url.empty()) {
       const auto retry = std::chrono::milliseconds(engine::Settings::GetCount("analytics_retry_ms"));
-      uploader = std::make_unique<AnalyticsUploader>(*store, url, std::max(retry, std::chrono::milliseconds(1)));
+      uploader = std::make_shared<AnalyticsUploader>(*store, url, std::max(retry, std::chrono::milliseconds(1)));
     }
     return store.get();
   }
@@ -112,8 +112,15 @@ std::filesystem::path OurGameAnalysis::EventsFile() {
 
 bool OurGameAnalysis::WaitPosted(std::chrono::milliseconds timeout) {
   State& state = Analytics();
-  const std::lock_guard lock(state.mutex);  // the worker never takes it: waiting here holds nothing up
-  return !state.uploader || state.uploader->WaitPosted(timeout);
+  std::shared_ptr<AnalyticsStore> store;
+  std::shared_ptr<AnalyticsUploader> uploader;
+  {
+    const std::lock_guard lock(state.mutex);
+    store = state.store;
+    uploader = state.uploader;
+  }
+  // Events sent meanwhile are written as ever; the store outlives the uploader that reads it.
+  return !uploader || uploader->WaitPosted(timeout);
 }
 
 void OurGameAnalysis::Shutdown() {
