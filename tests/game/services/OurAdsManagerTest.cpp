@@ -83,20 +83,21 @@ class OurAdsManagerTest : public testing::Test {
   // Asks for an own ad of `type` at the given time; the answer when it was refused at once.
   std::optional<bool> Ask(OurAdType type, int day, int hour, int minute) {
     now_ = LocalTime(2026, 12, day, hour, minute);
-    std::optional<bool> heard;
+    heard_.reset();
     const std::size_t before = Overlay::played.size();
-    auto listen = [&heard](bool ok) { heard = ok; };
+    auto listen = [this](bool ok) { heard_ = ok; };
     if (type == OurAdType::VIDEO) OurAdsManager::Instance()->ShowRewardedAd(listen);
     else OurAdsManager::Instance()->ShowInterstitial(listen);
     if (Overlay::played.size() > before) {
-      EXPECT_FALSE(heard) << "an ad that plays answers when it closes";
+      EXPECT_FALSE(heard_) << "an ad that plays answers when it closes";
     }
-    return heard;
+    return heard_;
   }
 
   TempDir dir_;
   engine::HeadlessDriver driver_;
   std::chrono::system_clock::time_point now_;
+  std::optional<bool> heard_;  ///< the last answer
 };
 
 TEST(OurAdsStamp, IsYearMonthDayHourMinuteOfLocalTime) {
@@ -130,6 +131,7 @@ TEST_F(OurAdsManagerTest, RewardedVideosKeepTheirPaceAndDailyLimit) {
       ASSERT_TRUE(Overlay::Shown());
       EXPECT_TRUE(OurAdsManager::Instance()->IsAdShowing());
       Overlay::Close(true);
+      EXPECT_EQ(heard_, std::optional<bool>(true));
       EXPECT_FALSE(OurAdsManager::Instance()->IsAdShowing());
     } else {
       EXPECT_EQ(refused, std::optional<bool>(false));
