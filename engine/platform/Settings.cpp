@@ -55,6 +55,14 @@ json Defaults() {
       {"analytics_retry_ms", std::uint64_t{2000}},
       // Until the ad networks are in place an ad stand-in answers: none|inter|reward_ok:MS|reward_fail|silent.
       {"ad_standin", "none"},
+      // The ad networks' stand-ins: load latency (ms of unscaled game time), the fraction of loads
+      // that fail ("0" to "1"), the seed of their random streams, the consent form, and how long a
+      // shown ad counts down before its reward or its close button.
+      {"ad_latency_ms", 800u},
+      {"ad_fail_rate", "0"},
+      {"ad_seed", 1u},
+      {"ad_consent_required", false},
+      {"ad_show_seconds", 5u},
       // The program store and rating pages are opened with (given the address as its one argument),
       // and the store page address the package id is appended to.
       {"url_opener", "xdg-open"},

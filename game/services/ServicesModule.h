@@ -1,6 +1,6 @@
 #pragma once
-// The registrations of game_services: the resets of the ad facade and the banner view, after those
-// of the modules it uses.
+// The registrations of game_services: the resets of the ad facade, the ad networks' stand-ins,
+// their controllers and the ad screen, after those of the modules it uses.
 
 namespace game {
 

@@ -195,8 +195,8 @@ void LoadPanel::StartUpBar(AfterBar then, std::function<void()> action) {
                       .OnComplete([this] {
                         if (AdController::Instance().IsAppOpenCanShow()) {
                           AppOpenAdController::Instance().ShowAd();
-                        } else if (AdmobManager::Instance().IsLoadInterstitial()) {
-                          AdmobManager::Instance().ShowInterstitial();
+                        } else if (AdmobManager* admob = AdmobManager::Instance(); admob && admob->IsLoadInterstitial()) {
+                          admob->ShowInterstitial();
                         }
                         FinalFill();
                       });
@@ -208,7 +208,7 @@ void LoadPanel::FinalFill() {
       StartRoutine(WaitStartLoad());
       return;
     }
-    AdmobManager::Instance().RequestBannerByDelayTime(kTutorialBannerDelay);
+    if (AdmobManager* admob = AdmobManager::Instance()) admob->RequestBannerByDelayTime(kTutorialBannerDelay);
     StartRoutine(LoginBG(std::exchange(afterBarAction_, nullptr)));
   };
   engine::Image* image = bar.Get();
@@ -221,7 +221,7 @@ void LoadPanel::FinalFill() {
 engine::Routine LoadPanel::WaitStartLoad() {
   for (int i = 0; i < kMenuWaits; ++i) {
     co_await engine::Wait(1);
-    AdmobManager::Instance().RequestBannerByDelayTime(kMenuBannerDelay);
+    if (AdmobManager* admob = AdmobManager::Instance()) admob->RequestBannerByDelayTime(kMenuBannerDelay);
     if (LoadScene::IsLoadSonglistOnline) break;
   }
   LoadScene::ReadSongListOnce();  // nothing when the list was read already

@@ -37,7 +37,7 @@ void ProtocolPanel::AcceptTouch() {
   SaveData::Instance().isAcceptProctolForAd = true;
   BannerViewController::Instance().LoadAdOrigin();
   BannerViewController::Instance().SetIsBannerOrigin();
-  AdmobManager::Instance().ToAdmobPreloadAds();
+  if (AdmobManager* admob = AdmobManager::Instance()) admob->ToAdmobPreloadAds();
   UIManager* manager = UIManager::Instance();
   if (manager) manager->HidePanel(UIType::LOAD, true);
   xinshoujiaocheng();

@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Settings.h"
 #include "game/services/AdController.h"
-#include "game/services/AdmobManager.h"
 #include "tests/game/services/LogCapture.h"
 
 namespace game::test {
@@ -64,7 +63,6 @@ TEST(AdController, EachStandinAnswersAsItSays) {
     EXPECT_EQ(reward.answers, c.rewardAtOnce ? 1 : 0);
     EXPECT_EQ(inter.answers, c.interAnswers);
     EXPECT_EQ(ads.IsInterstitialLoaded(), c.interSuccess);
-    EXPECT_EQ(AdmobManager::Instance().IsLoadInterstitial(), c.interSuccess);
     EXPECT_FALSE(ads.IsAppOpenCanShow());
 
     driver.RunFor(10);
