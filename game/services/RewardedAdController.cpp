@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "game/services/AdmobID.h"
 
 namespace game {
@@ -37,6 +38,11 @@ void RewardedAdController::RequestRewardedAd() {
 }
 
 void RewardedAdController::LoadAd() {
+  // A reload asked for by a close on the SDK's thread: the unit id is read on the main thread.
+  if (MainAdSdk::OnSdkThread()) {
+    engine::MainThreadQueue::Post([this] { LoadAd(); });
+    return;
+  }
   if (!MainAdSdk::CanRequestAds()) return;
   if (Held()) {
     Info("admob rewarded destroy ad>>>>>>>>>>");

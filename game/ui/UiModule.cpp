@@ -10,18 +10,22 @@
 #include "engine/ui/UiModule.h"
 #include "game/core/PanelRequests.h"
 #include "game/flow/FlowModule.h"
+#include "game/services/AdScreen.h"
 #include "game/services/OurAdsManager.h"
 #include "game/services/ServicesModule.h"
 #include "game/ui/AdsPanel.h"
 #include "game/ui/AppIcon.h"
+#include "game/ui/BannerStrip.h"
 #include "game/ui/CalibratePanel.h"
 #include "game/ui/CheckNetPanel.h"
 #include "game/ui/CoinShopPanel.h"
+#include "game/ui/ConsentOverlay.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/HpShopPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/MoreGamePanel.h"
+#include "game/ui/NetworkAdOverlay.h"
 #include "game/ui/OffNetPanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/ProtocolPanel.h"
@@ -114,6 +118,8 @@ void RegisterUiModule() {
   for (const Factory& f : kFactories) engine::ComponentRegistry::Register(f.type, f.factory);
   PanelRequests::Install({&ShowPanelHook, &HidePanelHook, &IsActiveHook, &ShowTipHook});
   OurAdsManager::InstallPanel({&RefreshAdsPanelHook, &AdsPanelShownHook});
+  AdScreen::Install({&NetworkAdOverlay::Open, &NetworkAdOverlay::Close, &ConsentOverlay::Open, &ConsentOverlay::Close,
+                     &BannerStrip::Show, &BannerStrip::Hide});
   UIManager::SetRateExitForm = &SetRateExitForm;
   LoadPanel::InstallSceneHooks();
 }
