@@ -19,14 +19,14 @@ constexpr int kSortingOrder = 400;
 }  // namespace
 
 BannerStrip* BannerStrip::Create() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName))
-    if (auto* strip = existing->GetComponent<BannerStrip>()) return strip;
+  if (BannerStrip* existing = made_.Get()) return existing;
   engine::GameObject* root = adoverlay::MakeRoot(kObjectName, kSortingOrder);
   auto* strip = root->AddComponent<BannerStrip>();
   engine::GameObject* banner = adoverlay::MakeChild(root, "banner", Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 160}});
   adoverlay::AddPicture(banner, "UI/Ads/banner", {0.9f, 0.9f, 0.9f, 1});
   adoverlay::AddClick(banner, [] { AdScreen::ClickBanner(); });
   root->SetActive(false);
+  made_ = strip;
   return strip;
 }
 
@@ -35,7 +35,7 @@ void BannerStrip::Show() {
 }
 
 void BannerStrip::Hide() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName)) existing->SetActive(false);
+  if (BannerStrip* existing = made_.Get()) existing->gameObject()->SetActive(false);
 }
 
 void BannerStrip::Update() {

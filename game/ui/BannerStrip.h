@@ -3,6 +3,7 @@
 // tall as the banner view's height in screen pixels, above the panels. A tap on it is the banner's
 // click. Made on first use; shown and hidden through AdScreen.
 #include "engine/core/Component.h"
+#include "engine/core/Weak.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ class BannerStrip : public engine::Component {
 
  private:
   float shownHeight_ = -1;  ///< the height the strip was last laid out at, in screen pixels
+  static inline engine::Weak<BannerStrip> made_;  ///< the object while it exists (Find skips inactive ones)
 };
 
 }  // namespace game

@@ -25,8 +25,7 @@ engine::GameObject* Button(engine::GameObject* parent, const char* name, const c
 }  // namespace
 
 ConsentOverlay* ConsentOverlay::Create() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName))
-    if (auto* overlay = existing->GetComponent<ConsentOverlay>()) return overlay;
+  if (ConsentOverlay* existing = made_.Get()) return existing;
   engine::GameObject* root = adoverlay::MakeRoot(kObjectName, kSortingOrder);
   auto* overlay = root->AddComponent<ConsentOverlay>();
   engine::GameObject* dim = adoverlay::MakeChild(root, "dim", adoverlay::kFullScreen);
@@ -41,6 +40,7 @@ ConsentOverlay* ConsentOverlay::Create() {
   Button(card, "consentBtn", "Consent", 210, true);
   Button(card, "refuseBtn", "Do not consent", -210, false);
   root->SetActive(false);
+  made_ = overlay;
   return overlay;
 }
 
@@ -52,7 +52,7 @@ bool ConsentOverlay::Open() {
 }
 
 void ConsentOverlay::Close() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName)) existing->SetActive(false);
+  if (ConsentOverlay* existing = made_.Get()) existing->gameObject()->SetActive(false);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // data, with the buttons "Consent" and "Do not consent". Either choice closes it and answers the
 // form (AdScreen::AnswerConsentForm). Made on first use.
 #include "engine/core/Component.h"
+#include "engine/core/Weak.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ class ConsentOverlay : public engine::Component {
   /// AdScreen's hooks.
   static bool Open();
   static void Close();
+
+ private:
+  static inline engine::Weak<ConsentOverlay> made_;  ///< the object while it exists (Find skips inactive ones)
 };
 
 }  // namespace game

@@ -34,8 +34,7 @@ const char* TitleOf(AdScreen::Kind kind) {
 }  // namespace
 
 NetworkAdOverlay* NetworkAdOverlay::Create() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName))
-    if (auto* overlay = existing->GetComponent<NetworkAdOverlay>()) return overlay;
+  if (NetworkAdOverlay* existing = made_.Get()) return existing;
   engine::GameObject* root = adoverlay::MakeRoot(kObjectName, kSortingOrder);
   auto* overlay = root->AddComponent<NetworkAdOverlay>();
 
@@ -61,6 +60,7 @@ NetworkAdOverlay* NetworkAdOverlay::Create() {
   overlay->closeBtn = close;
 
   root->SetActive(false);
+  made_ = overlay;
   return overlay;
 }
 
@@ -74,7 +74,7 @@ bool NetworkAdOverlay::Open() {
 }
 
 void NetworkAdOverlay::Close() {
-  if (engine::GameObject* existing = engine::GameObject::Find(kObjectName)) existing->SetActive(false);
+  if (NetworkAdOverlay* existing = made_.Get()) existing->gameObject()->SetActive(false);
 }
 
 void NetworkAdOverlay::Update() {

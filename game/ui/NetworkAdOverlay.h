@@ -29,6 +29,7 @@ class NetworkAdOverlay : public engine::Component {
  private:
   void Refresh();
   int shownSeconds_ = -1;  ///< the whole seconds the countdown text shows
+  static inline engine::Weak<NetworkAdOverlay> made_;  ///< the object while it exists (Find skips inactive ones)
 };
 
 }  // namespace game
