@@ -1,5 +1,6 @@
 #include "game/services/RewardedAdController.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -94,7 +95,9 @@ bool RewardedAdController::ShowRewardedAd(std::function<void(bool)> callback) {
   isShowingRewardAds = true;
   Info("Showing rewarded ad.");
   held->Show([](MainAdSdk::Reward reward) {
-    Info("Rewarded ad granted a reward: " + std::to_string(reward.amount) + " " + reward.type);
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%g", reward.amount);
+    Info("Rewarded ad granted a reward: " + std::string(amount) + " " + reward.type);
     isRewarded = true;
   });
   return true;
