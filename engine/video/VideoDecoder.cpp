@@ -1,5 +1,7 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -22,6 +24,9 @@ struct VideoDecoder::State {
   AVCodecContext* codec = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* scaler = nullptr;
+  // The converter writes whole vector blocks, past the last pixel of a row whose width is not a
+  // multiple of its block; it converts into this padded buffer, whose rows are then copied out.
+  std::vector<std::uint8_t> converted;
   bool drained = false;  // every packet was sent and the decoder has been told
 
   ~State() {
@@ -93,9 +98,21 @@ void VideoDecoder::Convert(std::uint8_t* rgba, int pitch) {
   s.scaler = sws_getCachedContext(s.scaler, w, h, static_cast<AVPixelFormat>(s.frame->format), w, h, AV_PIX_FMT_RGBA,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return;
-  std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-  int pitches[4] = {pitch, 0, 0, 0};
+  constexpr int kAlign = 64;
+  const int rowBytes = w * 4;
+  const int paddedPitch = (rowBytes + kAlign - 1) / kAlign * kAlign;
+  // One spare row and the alignment's slack: sized once, as every frame has the clip's size.
+  const std::size_t bytes = static_cast<std::size_t>(paddedPitch) * static_cast<std::size_t>(h + 1) + kAlign;
+  if (s.converted.size() < bytes) s.converted.assign(bytes, 0);
+  std::uint8_t* base = s.converted.data();
+  base += (kAlign - reinterpret_cast<std::uintptr_t>(base) % kAlign) % kAlign;
+  std::uint8_t* planes[4] = {base, nullptr, nullptr, nullptr};
+  int pitches[4] = {paddedPitch, 0, 0, 0};
   sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, h, planes, pitches);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(rgba + static_cast<std::ptrdiff_t>(y) * pitch, base + static_cast<std::ptrdiff_t>(y) * paddedPitch,
+                static_cast<std::size_t>(rowBytes));
+  }
 }
 
 Result<void> VideoDecoder::Rewind() {

@@ -11,6 +11,7 @@
 #include "engine/core/HeadlessDriver.h"
 #include "engine/platform/Settings.h"
 #include "engine/video/VideoClip.h"
+#include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/video/ColourClip.h"
@@ -55,6 +56,30 @@ TEST(VideoClipTest, DamagedOrForeignBytesAreRefusedOrPlayWithoutHarm) {
     engine::Object::Destroy(player->gameObject());
   }
   EXPECT_GE(refused, 8);  // at least the foreign bytes and the cuts before the first frame
+}
+
+// A frame is written into exactly its rows: widths that are not a multiple of the converter's
+// vector block (360 = 22.5 blocks of 16 pixels, 90, 34) leave the bytes after the last row alone.
+TEST(VideoClipTest, ConvertingAFrameWritesNothingPastItsPixels) {
+  for (const int width : {360, 90, 34}) {
+    const int height = 40;
+    auto clip = VideoClip::FromMemory(videotest::ColourClip(1, 10, width, height), "odd width");
+    ASSERT_TRUE(clip.ok()) << clip.error().message;
+    auto decoder = engine::VideoDecoder::Open(clip.value());
+    ASSERT_TRUE(decoder.ok()) << decoder.error().message;
+    auto first = decoder.value()->Next();
+    ASSERT_TRUE(first.ok() && first.value().has_value());
+    constexpr std::uint8_t kGuard = 0xA5;
+    const std::size_t pixels = static_cast<std::size_t>(width) * height * 4;
+    std::vector<std::uint8_t> rgba(pixels + 256, kGuard);
+    decoder.value()->Convert(rgba.data(), width * 4);
+    std::size_t touched = 0;
+    for (std::size_t i = pixels; i < rgba.size(); ++i) touched += rgba[i] != kGuard;
+    EXPECT_EQ(touched, 0u) << "width " << width;
+    const std::uint8_t* last = rgba.data() + pixels - 4;  // the last pixel: the first colour
+    EXPECT_NEAR(last[0], videotest::kColours[0].r, 24) << "width " << width;
+    EXPECT_NEAR(last[1], videotest::kColours[0].g, 24) << "width " << width;
+  }
 }
 
 TEST(VideoClipTest, AFrameLargerThanTheImageLimitIsRefused) {
