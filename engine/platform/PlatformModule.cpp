@@ -7,10 +7,12 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/Rumble.h"
 
 namespace engine {
 namespace {
-constexpr ResetRegistry::ResetFunction kResets[] = {&Input::ResetClassState, &Resources::ResetClassState};
+constexpr ResetRegistry::ResetFunction kResets[] = {&Input::ResetClassState, &Resources::ResetClassState,
+                                                    &Rumble::ResetClassState};
 }  // namespace
 
 void RegisterPlatformModule() {

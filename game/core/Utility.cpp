@@ -1,8 +1,11 @@
 #include "game/core/Utility.h"
 
-
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include "engine/platform/Rumble.h"
 
 namespace game {
 
@@ -16,7 +19,9 @@ std::unique_ptr<VibrationBridge>& BridgeSlot() {
 void Utility::ResetClassState() { BridgeSlot().reset(); }
 
 void DesktopVibrator::vibrate(std::string_view activity, std::int64_t milliseconds) {
-  Record({Kind::OneShot, activity, milliseconds, {}, -1});
+  const bool rumbled = hasVibrator && milliseconds > 0 &&
+                       engine::Rumble::Play(static_cast<std::uint32_t>(std::min<std::int64_t>(milliseconds, UINT32_MAX)));
+  Record({Kind::OneShot, activity, milliseconds, {}, -1, rumbled});
 }
 
 void DesktopVibrator::vibrate(std::string_view activity, std::span<const std::int64_t> pattern, int repeat) {
@@ -24,6 +29,7 @@ void DesktopVibrator::vibrate(std::string_view activity, std::span<const std::in
 }
 
 void DesktopVibrator::cancelVibrate(std::string_view activity) {
+  engine::Rumble::Stop();
   Record({Kind::Cancel, activity, 0, {}, -1});
 }
 

@@ -24,9 +24,11 @@ class VibrationBridge {
   virtual void cancelVibrate(std::string_view activity) = 0;
 };
 
-/// The desktop's vibration helper: a vibrator that keeps the state a phone's would (how long it
-/// buzzes, whether a pattern loops) and records every call. Tests configure whether the device has
-/// a vibrator and read the most recent calls back; the log is bounded, so a long run never grows it.
+/// The desktop's vibration helper: a one-shot vibration rumbles the first connected game
+/// controller (engine::Rumble) and a cancel stops it; without a controller the request is only
+/// recorded. It keeps the state a phone's vibrator would (how long it buzzes, whether a pattern
+/// loops) and records every call. Tests configure whether the device has a vibrator and read the
+/// most recent calls back; the log is bounded, so a long run never grows it.
 class DesktopVibrator : public VibrationBridge {
  public:
   enum class Kind { OneShot, Pattern, Cancel };
@@ -36,6 +38,7 @@ class DesktopVibrator : public VibrationBridge {
     std::int64_t milliseconds = 0;      ///< OneShot
     std::vector<std::int64_t> pattern;  ///< Pattern
     int repeat = -1;                    ///< Pattern
+    bool rumbled = false;               ///< OneShot: a game controller took it
   };
 
   /// A device without a vibrator takes the calls and never buzzes (as a phone without one).

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,9 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/Rumble.h"
 #include "game/core/Singleton.h"
 #include "game/core/StackObjectPool.h"
 #include "game/core/Utility.h"
+#include "tests/engine/platform/VirtualPad.h"
 
 namespace game {
 namespace {
@@ -55,6 +58,32 @@ TEST(Utility, VibrationGoesToTheDeviceHelper) {
   vibrator->hasVibrator = false;
   Utility::Vibrate(std::int64_t{500});
   EXPECT_FALSE(vibrator->IsVibrating(0.1));
+}
+
+// On the desktop a one-shot rumbles the first game controller, and a cancel stops it; the request is
+// recorded either way.
+TEST(Utility, TheDesktopVibrationRumblesAGameController) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real controller is connected: it would take the rumble";
+  auto owned = std::make_unique<DesktopVibrator>();
+  DesktopVibrator* vibrator = owned.get();
+  Utility::SetBridge(std::move(owned));
+
+  Utility::Vibrate(std::int64_t{25});
+  ASSERT_EQ(vibrator->calls().size(), 1u);
+  EXPECT_FALSE(vibrator->calls().back().rumbled) << "no controller: recorded only";
+
+  vpad::Motors motors;
+  vpad::VirtualPad pad(true, &motors);
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  Utility::Vibrate(std::int64_t{25});
+  EXPECT_TRUE(vibrator->calls().back().rumbled);
+  EXPECT_EQ(vibrator->calls().back().milliseconds, 25);
+  EXPECT_EQ(motors.calls, 1);
+  EXPECT_EQ(motors.high, engine::Rumble::kStrength);
+  Utility::CancelVibrate();
+  EXPECT_EQ(motors.high, 0);
+  engine::Rumble::ResetClassState();
 }
 
 struct Service : Singleton<Service> {};
