@@ -4,16 +4,24 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/tween/Tween.h"
+#include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
 #include "game/play/CameraSetting.h"
 
 namespace game {
 
-float SightControl::DragStep(float x, float delta, SightRange r) {
+float SightControl::DragStep(float x, float delta, SightRange r, float gain) {
   const float unscaled = x - delta;
   if (unscaled > r.maximum || unscaled < r.minimum) return delta < 0 ? r.maximum : r.minimum;
-  return x - kGain * delta;
+  return x - gain * delta;
 }
+
+float SightControl::GainFor(float sensitivity) {
+  // The default's ratio is one exactly (the same float over itself), so its gain is kGain's bits.
+  return kGain * ((sensitivity + 1) / (kDefaultSensitivity + 1));
+}
+
+float SightControl::Gain() { return GainFor(SaveData::Instance().Sensitivity); }
 
 namespace {
 engine::Camera* CameraAt(const std::string& path) {
@@ -94,7 +102,7 @@ void SightControl::OnDrag(const engine::PointerEvent& event) {
   const float delta = TouchPoint - a;
   TouchPoint = a;
   engine::Transform* t = sight->transform();
-  t->localPosition = {DragStep(t->localPosition.x, delta, range), t->localPosition.y, 0};
+  t->localPosition = {DragStep(t->localPosition.x, delta, range, Gain()), t->localPosition.y, 0};
   PlaceZone();
 }
 

@@ -34,8 +34,15 @@ class SightControl : public engine::Component,
                      public engine::EndDragHandler,
                      public engine::PointerUpHandler {
  public:
-  /// How far the sight moves per unit the finger moves.
+  /// How far the sight moves per unit the finger moves, at the default sensitivity.
   static constexpr float kGain = 1.8f;
+  /// The settings' sensitivity (0..1) a fresh store reads, at which the gain is kGain.
+  static constexpr float kDefaultSensitivity = 0.3f;
+  /// The gain at `sensitivity`: in proportion to the value the settings show (sensitivity + 1), so
+  /// 0.3 gives exactly kGain, 0 gives 1.38 and 1 gives 2.77.
+  static float GainFor(float sensitivity);
+  /// The gain at the saved sensitivity.
+  static float Gain();
   /// Width the touch area is given at start, and what is added to its height (canvas units).
   static constexpr float kAreaWidth = 360;
   static constexpr float kAreaExtraHeight = 300;
@@ -43,10 +50,10 @@ class SightControl : public engine::Component,
   static constexpr float kZoneScale = 0.45f;
 
   /// The sight's x after one drag step of the finger: `delta` is the previous finger x less the new
-  /// one (positive when the finger moves left). Inside the range the sight follows with kGain; a
+  /// one (positive when the finger moves left). Inside the range the sight follows with `gain`; a
   /// step whose unscaled move would leave the range snaps the sight to its maximum when the finger
   /// moves right and to its minimum otherwise.
-  static float DragStep(float x, float delta, SightRange range);
+  static float DragStep(float x, float delta, SightRange range, float gain = kGain);
 
   const SightRange range;
 

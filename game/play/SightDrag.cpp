@@ -31,11 +31,11 @@ void InjectSightDrag(SightSide side, float x) {
   // Screen pixels per unit of the strip the finger is measured in.
   const float perUnit = (strip->LocalToScreenPoint({100, 0}).x - strip->LocalToScreenPoint({0, 0}).x) / 100;
   if (perUnit == 0) return;
-  // One drag step of d units moves the sight by kGain × d while its unscaled step stays in range;
-  // a target past an end snaps there.
+  // One drag step of d units moves the sight by the gain × d while its unscaled step stays in
+  // range; a target past an end snaps there.
   const float from = control->initPos.x;
   const float target = std::clamp(x, control->range.minimum, control->range.maximum);
-  float move = (target - from) / SightControl::kGain;
+  float move = (target - from) / SightControl::Gain();
   if (x != target) move += (x > target ? 1.0f : -1.0f) * (control->range.maximum - control->range.minimum);
   const engine::Vec2 press = area->screenCenter();
   const int finger = kDragFinger[side == SightSide::Left ? 0 : 1];

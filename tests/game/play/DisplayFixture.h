@@ -53,8 +53,8 @@ T* Get(const engine::Weak<T>& handle) {
 class NoSightMachine : public engine::Component {};
 
 inline void AcceptSightMachines() {
-  for (const char* type : {"SightObjFSM", "SightObjFSM1"})
-    engine::ComponentRegistry::Register(type, &engine::PlainFactory<NoSightMachine>);
+  for (const char* type : {"SightObjFSM", "SightObjFSM1"})  // a program with the stage has the real ones
+    if (!engine::ComponentRegistry::Find(type)) engine::ComponentRegistry::Register(type, &engine::PlainFactory<NoSightMachine>);
 }
 
 /// Instances prefab "Prefabs/hud/<name>" under `parent` and gives it its own name back.
@@ -100,6 +100,7 @@ struct SightScreen {
 
   explicit SightScreen(int width = 1080, int height = 1920) {
     engine::Screen::SetSize(width, height);
+    game::SaveData::Instance().Sensitivity = game::SightControl::kDefaultSensitivity;  // as a fresh store reads it
     Must(MakeCamera("BGCamera", kStageCameraSize)->gameObject()->AddComponent<game::CameraSetting>());
     MakeCamera("GameCamera", kGameCameraSize);
     canvas = MakeCanvas();

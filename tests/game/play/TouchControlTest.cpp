@@ -9,7 +9,9 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/EventManager.h"
+#include "game/content/SaveData.h"
 #include "game/play/SightControl.h"
+#include "game/play/SightDrag.h"
 #include "tests/game/play/DisplayFixture.h"
 
 namespace game {
@@ -59,6 +61,25 @@ TEST(TouchControl, ANewDragStartsWhereTheLastOneEndedNotWhereTheFingerLands) {
   EXPECT_NEAR(s.left->SightObj->anchoredPosition().x, -180, 0.01f);
   EXPECT_NEAR(s.left->initPos.x, -180, 0.01f);
   EXPECT_TRUE(s.left->IsTouch);
+}
+
+// The settings' sensitivity scales the drag in proportion to the value they show (sensitivity + 1);
+// the lane keys' drags still land on the lanes.
+TEST(TouchControl, TheSensitivityScalesTheDragAndLaneDragsStillLand) {
+  EXPECT_EQ(SightControl::GainFor(SightControl::kDefaultSensitivity), SightControl::kGain) << "exactly";
+  EXPECT_NEAR(SightControl::GainFor(0), 1.8f / 1.3f, 1e-5f);
+  EXPECT_NEAR(SightControl::GainFor(1), 1.8f * 2 / 1.3f, 1e-5f);
+
+  SightScreen s;
+  engine::EventSystem::SetDragThreshold(0);
+  SaveData::Instance().Sensitivity = 1;
+  DragLeft(s, 0, 0, 10);
+  EXPECT_NEAR(s.left->SightObj->anchoredPosition().x, -207 + 10 * SightControl::GainFor(1), 0.01f);
+  for (float x : {-285.0f, -130.0f, -200.0f}) {
+    InjectSightDrag(SightSide::Left, x);
+    s.driver.Step();
+    EXPECT_NEAR(s.left->SightObj->anchoredPosition().x, x, 0.05f) << "a lane drag toward " << x;
+  }
 }
 
 TEST(TouchControl, TwoFingersDriveTheTwoSightsAtOnce) {
