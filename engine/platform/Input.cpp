@@ -272,6 +272,11 @@ bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(KeyFromName(name))
 bool Input::GetKeyDown(std::int32_t keycode) { return Contains(S().down, keycode); }
 bool Input::GetKey(std::int32_t keycode) { return Contains(S().held, keycode); }
 bool Input::GetKeyUp(std::int32_t keycode) { return Contains(S().up, keycode); }
+std::span<const std::int32_t> Input::keysDown() { return S().down; }
+std::int32_t Input::KeyCode(std::string_view name) { return KeyFromName(name); }
+std::string Input::KeyName(std::int32_t keycode) {
+  return keycode == SDLK_UNKNOWN ? std::string() : std::string(SDL_GetKeyName(keycode));
+}
 
 Vec2 Input::mousePosition() { return S().mouse; }
 Vec2 Input::mouseScrollDelta() { return S().scroll; }

@@ -5,6 +5,7 @@
 // Positions are screen pixels of the game's 9:16 content (origin top-left, y down).
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Callback.h"
@@ -45,6 +46,12 @@ class Input {
   static bool GetKeyDown(std::int32_t keycode);
   static bool GetKey(std::int32_t keycode);
   static bool GetKeyUp(std::int32_t keycode);
+  /// The key codes that went down this frame, in the order they did. Valid until the next frame.
+  static std::span<const std::int32_t> keysDown();
+  /// A key's code by its SDL name, in any case (0 for an unknown name), and its SDL name ("" for
+  /// an unknown code): KeyName(KeyCode("space")) is "Space".
+  static std::int32_t KeyCode(std::string_view name);
+  static std::string KeyName(std::int32_t keycode);
 
   /// Mouse position in screen pixels (the last one seen).
   static Vec2 mousePosition();

@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/KeyBindings.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/TimeReady.h"
@@ -25,7 +26,7 @@ constexpr ComponentType kComponents[] = {
 };
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameManager::Reset, &TimeReady::ResetClassState,
-                                                            &LoadScene::ResetClassState};
+                                                            &LoadScene::ResetClassState, &KeyBindings::ResetClassState};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "game/content/NetworkTool.h"
 #include "game/content/SaveData.h"
 #include "game/core/PanelRequests.h"
+#include "game/flow/KeyBindings.h"
 #include "game/flow/SceneIndex.h"
 #include "game/services/AudioManager.h"
 #include "game/services/OurGameAnalysis.h"
@@ -72,6 +73,7 @@ void LoadScene::StartUp() {
   // SDL keeps the screen from dimming or sleeping while the game's window is open.
   DataManager::init();
   DataManager::LoadGameDataFromJson();
+  KeyBindings::Load();
   DownLoadSonglistOnline();
   if (SaveData::Instance().isAcceptProctol)
     if (AudioManager* audio = AudioManager::Instance) audio->PlayBGM();

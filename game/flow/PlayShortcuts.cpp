@@ -6,6 +6,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/PanelRequests.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/KeyBindings.h"
 #include "game/play/GameDataUI.h"
 #include "game/play/SightDrag.h"
 
@@ -30,18 +31,21 @@ void PlayShortcuts::Update() {
   const int frame = engine::Time::frameCount();
   if (PanelRequests::IsActive(UIType::PAUSE)) pauseSeenFrame_ = frame;
   if (frame - pauseSeenFrame_ <= 1 || !RunTakesInput()) return;
-  if (engine::Input::GetKeyDown("Space") || engine::Input::GetKeyDown("P")) {
+  const KeyBindings& keys = KeyBindings::Current();
+  if (engine::Input::GetKeyDown(keys.Code(KeyAction::Pause)) || engine::Input::GetKeyDown(keys.Code(KeyAction::PauseAlt))) {
     if (GameDataUI* display = Display()) display->PauseGameBtn();
     return;
   }
   constexpr struct {
-    const char* key;
+    KeyAction action;
     SightSide side;
     int lane;
-  } kLaneKeys[] = {{"D", SightSide::Left, 0}, {"F", SightSide::Left, 1}, {"J", SightSide::Right, 2},
-                   {"K", SightSide::Right, 3}};
+  } kLaneKeys[] = {{KeyAction::LeftLane, SightSide::Left, 0},
+                   {KeyAction::DownLane, SightSide::Left, 1},
+                   {KeyAction::UpLane, SightSide::Right, 2},
+                   {KeyAction::RightLane, SightSide::Right, 3}};
   for (const auto& lane : kLaneKeys)
-    if (engine::Input::GetKeyDown(lane.key)) InjectSightDrag(lane.side, kSightLaneX[lane.lane]);
+    if (engine::Input::GetKeyDown(keys.Code(lane.action))) InjectSightDrag(lane.side, kSightLaneX[lane.lane]);
 }
 
 void PlayShortcuts::OnApplicationPause(bool) {

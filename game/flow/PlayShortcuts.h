@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's keys in the game scene, and the pause a player expects when the window loses
-// focus: Space or P pause the run as the HUD's pause button does, D and F put the left sight on
-// lanes Left and Down, J and K the right one on Up and Right.
+// focus. The keys are the bindings' (KeyBindings): by default Space or P pause the run as the HUD's
+// pause button does, D and F put the left sight on lanes Left and Down, J and K the right one on Up
+// and Right.
 #include "engine/core/Component.h"
 
 namespace game {

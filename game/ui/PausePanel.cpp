@@ -13,6 +13,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/RunState.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/KeyBindings.h"
 #include "game/play/BigBox.h"
 #include "game/play/SightControl.h"
 #include "game/play/TouchControl.h"
@@ -28,7 +29,10 @@ PausePanel* shown = nullptr;  // the panel while it is up, for the sights' hook
 bool PressedThisFrame() {
   for (const engine::PointerInput& step : engine::Input::pointerEvents())
     if (step.action == engine::PointerAction::Down) return true;
-  for (const char* key : {"Space", "P", "Return", "Keypad Enter"})
+  const KeyBindings& keys = KeyBindings::Current();
+  if (engine::Input::GetKeyDown(keys.Code(KeyAction::Pause)) || engine::Input::GetKeyDown(keys.Code(KeyAction::PauseAlt)))
+    return true;
+  for (const char* key : {"Return", "Keypad Enter"})
     if (engine::Input::GetKeyDown(key)) return true;
   return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pause over a run: the game's time stands still and the music waits until the screen is
-// touched (or, at the desktop, Space, P or Return is pressed). The tutorial's first pause is its
-// start screen, and closing it starts the tutorial's countdown.
+// touched (or, at the desktop, a pause key of the bindings or Return is pressed). The tutorial's
+// first pause is its start screen, and closing it starts the tutorial's countdown.
 #include "engine/core/Weak.h"
 #include "game/ui/UIBase.h"
 
