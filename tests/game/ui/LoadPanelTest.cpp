@@ -28,6 +28,9 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/PlayController.h"
 #include "game/flow/SceneIndex.h"
+#include "game/services/AdScreen.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/MainAdSdk.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/LoadPanel.h"
 #include "tests/game/ui/PanelFixture.h"
@@ -442,6 +445,36 @@ TEST_F(LoadPanelTest, TheStartUpOpensTheMenuAtTheFirstWholeSecondTheListIsReady)
     EXPECT_FALSE(Shown(UIType::LOAD));
     EXPECT_TRUE(LoadScene::IsLoadSonglistOnline);
   }
+}
+
+// With the ad networks on, the end of the start-up bar shows a loaded interstitial, and each
+// second of the wait for the menu asks for the banner (a returning player's first one is the
+// collapsible form) 1.5 s later.
+TEST_F(LoadPanelTest, TheStartUpShowsTheInterstitialAndAsksForTheBannerAfterItsDelay) {
+  for (const char* s : {"ad_standin=networks", "ad_latency_ms=100", "ad_collapsible_banner_id=unit/banner",
+                        "ad_interstitial_id=unit/inter"}) {
+    Set(s);
+  }
+  auto* admob = engine::GameObject::Create("SDKManager")->AddComponent<AdmobManager>();
+  AdmobManager::SetInstance(admob);
+  admob->Init();
+  driver.SetFrameStep(0.05);
+  for (int i = 0; i < 10; ++i) {  // the interstitial loads; the network's thread delivers it
+    Step();
+    MainAdSdk::WaitIdle();
+  }
+  manager->HidePanel(UIType::MAIN, false);
+  manager->ShowPanel(UIType::LOAD, false);
+  LoadPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  panel->LoginMainPanel();
+  ASSERT_TRUE(driver.RunUntil([this] { return Fill() >= 1; }, 400));
+  EXPECT_TRUE(AdScreen::AdShowing());
+  EXPECT_EQ(AdScreen::ShownKind(), AdScreen::Kind::Interstitial);
+  const double full = driver.now();
+  ASSERT_TRUE(driver.RunUntil([admob] { return admob->IsBannerLoaded(); }, 200));
+  EXPECT_NEAR(driver.now() - full, 1 + 1.5 + 0.1, 0.12);
+  EXPECT_TRUE(Shown(UIType::MAIN));
 }
 
 // Home from the results: the menu scene loads behind a 2-s bar and activates once it is full.

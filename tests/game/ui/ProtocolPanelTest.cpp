@@ -11,6 +11,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/SceneIndex.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/BannerViewController.h"
+#include "game/services/MainAdSdk.h"
 #include "tests/game/ui/PanelFixture.h"
 
 namespace game::test {
@@ -54,6 +57,26 @@ TEST_F(ProtocolPanelTest, AcceptingLoadsTheTutorialSong) {
   EXPECT_TRUE(Shown(UIType::LOAD));
   EXPECT_FALSE(Shown(UIType::PROTOCOL));
   EXPECT_FALSE(engine::Engine::quitRequested());
+}
+
+TEST_F(ProtocolPanelTest, AcceptingWithTheNetworksOnShowsTheStandardBanner) {
+  for (const char* s : {"ad_standin=networks", "ad_latency_ms=100", "ad_banner_id=unit/banner"}) Set(s);
+  auto* admob = engine::GameObject::Create("SDKManager")->AddComponent<AdmobManager>();
+  AdmobManager::SetInstance(admob);
+  admob->Init();
+  auto settle = [this](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      MainAdSdk::WaitIdle();
+    }
+  };
+  settle(5);
+  EXPECT_EQ(BannerViewController::Instance().bannerView(), nullptr);
+  ASSERT_TRUE(Tap("ProtocolPanel/bg/AcceptBtn"));
+  settle(12);
+  EXPECT_TRUE(BannerViewController::Instance().IsBannerOrigin());
+  EXPECT_TRUE(admob->IsBannerLoaded());
+  EXPECT_NE(engine::GameObject::Find("BannerStrip/banner"), nullptr);
 }
 
 TEST_F(ProtocolPanelTest, DecliningAppearsAfterThreeSecondsAndQuits) {
