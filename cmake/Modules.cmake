@@ -22,13 +22,14 @@ set(VANTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -
 function(vantu_flags target)
   target_compile_options(${target} PRIVATE ${VANTU_WARNINGS})
   target_compile_definitions(${target} PRIVATE VANTU_RESOURCE_DIR="${VANTU_RESOURCE_DIR}")
-  if(VANTU_FUZZ)
-    # clang 14 cannot instrument coroutines for -fsanitize=function; the rest of undefined stays.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                           -fno-omit-frame-pointer)
-  elseif(VANTU_SANITIZE)
+  if(VANTU_SANITIZE OR VANTU_FUZZ)
     target_compile_options(${target} PRIVATE ${VANTU_SANITIZER_FLAGS})
     target_link_options(${target} PRIVATE ${VANTU_SANITIZER_FLAGS})
+  endif()
+  if(VANTU_FUZZ)
+    # Coverage for libFuzzer in every library, so one sanitizer build serves the tests and the
+    # fuzzers. clang 14 cannot instrument coroutines for -fsanitize=function; the rest of undefined stays.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize=function)
   endif()
 endfunction()
 
@@ -79,6 +80,19 @@ function(vantu_link_registrations target)
   target_sources(${target} PRIVATE "${source}")
 endfunction()
 
+# vantu_test_flags(TARGET): what the test programs and their support library add to vantu_flags:
+# the build folders a test reads (VANTU_BUNDLE_CACHE_DIR is the build's bundle cache, the content
+# tree's bundles as cached), and, in a GCC Release build, -O2 instead of -O3: GCC 12's -O3 inlining
+# takes the tests' string concatenations for overflows inside the standard library. The rest of a
+# Release build stays -O3, so its own warnings are still found.
+function(vantu_test_flags target)
+  target_compile_definitions(${target} PRIVATE VANTU_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                                               VANTU_BUNDLE_CACHE_DIR="${VANTU_BUNDLE_CACHE}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O2)
+  endif()
+endfunction()
+
 # vantu_test(NAME DEPS a b c): a GoogleTest program of every .cpp in the calling folder.
 function(vantu_test name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
@@ -90,9 +104,7 @@ function(vantu_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} vantu_test_support GTest::gtest GTest::gmock)
   vantu_link_registrations(${name} ${T_DEPS})
   vantu_flags(${name})
-  # VANTU_BUNDLE_CACHE_DIR: the build's bundle cache (the content tree's bundles, as cached).
-  target_compile_definitions(${name} PRIVATE VANTU_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
-                                             VANTU_BUNDLE_CACHE_DIR="${VANTU_BUNDLE_CACHE}")
+  vantu_test_flags(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   set_property(GLOBAL APPEND PROPERTY VANTU_TESTS_LIST ${name})
