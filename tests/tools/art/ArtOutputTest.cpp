@@ -118,7 +118,7 @@ std::vector<Expected> LookedUpPictures() {
   const std::vector<Expected> shops = {
       {"UI/Skin/item_bg", 240, 300},          {"UI/Skin/item_select", 240, 300},
       {"UI/Skin/check", 64, 64},              {"UI/Skin/nodown", 200, 200},
-      {"UI/Skin/spinner", 96, 96},            {"UI/Skin/preview_bg", 900, 700},
+      {"UI/Skin/spinner", 96, 96},            {"UI/Skin/preview_bg", 900, 440},
       {"UI/Skin/btn_use", 200, 80},           {"UI/Shop/coin_pack", 300, 300},
       {"UI/Shop/hp_pack", 300, 300},          {"UI/Shop/item_bg", 760, 300},
       {"UI/Shop/soldout", 300, 120},          {"UI/Setting/row_bg", 860, 140},
