@@ -53,8 +53,9 @@ json Defaults() {
       // tried again (doubling up to a minute).
       {"analytics_max_bytes", std::uint64_t{8} * 1024 * 1024},
       {"analytics_retry_ms", std::uint64_t{2000}},
-      // Until the ad networks are in place an ad stand-in answers: none|inter|reward_ok:MS|reward_fail|silent.
-      {"ad_standin", "none"},
+      // Who answers ad requests: the ad networks and the game's own ads ("networks"), or a fixed
+      // stand-in without them: none|inter|reward_ok:MS|reward_fail|silent.
+      {"ad_standin", "networks"},
       // The ad networks' stand-ins: load latency (ms of unscaled game time), the fraction of loads
       // that fail ("0" to "1"), the seed of their random streams, the consent form, and how long a
       // shown ad counts down before its reward or its close button.

@@ -13,8 +13,9 @@
 #include "game/flow/SceneIndex.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/BigBox.h"
-#include "game/services/AdController.h"
+#include "game/services/AdsEvent.h"
 #include "game/services/AudioManager.h"
+#include "game/services/SDKManager.h"
 #include "game/ui/ShowPanel.h"
 #include "game/ui/UIManager.h"
 
@@ -29,7 +30,7 @@ void BuildStartUp(const GameSceneOptions& options) {
   engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
   engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
   engine::GameObject::Create("JsonSong")->AddComponent<JsonSong>();
-  AdController::Instance();
+  engine::GameObject::Create("SDKManager")->AddComponent<SDKManager>();
   UIManager::Create();
   // The start-up controller starts first: its sequence reads the saved state the others start from.
   LoadScene* load = engine::GameObject::Create("LoadScene")->AddComponent<LoadScene>();
@@ -60,6 +61,7 @@ void BuildGame(const engine::Prefab& prefab) {
   if (engine::GameObject* canvas = engine::GameObject::Find("Canvas"); canvas && BigBox::Instance)
     if (engine::Transform* tip = canvas->transform()->Find("Tip")) BigBox::Instance->xinshoutip = tip->gameObject();
   engine::GameObject::Create("PlayShortcuts")->AddComponent<PlayShortcuts>();
+  engine::GameObject::Create("AdsEvent")->AddComponent<AdsEvent>();
 }
 
 }  // namespace

@@ -1,19 +1,26 @@
 #include "game/services/AdController.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "game/content/NetworkChecker.h"
+#include "game/core/EventManager.h"
+#include "game/core/PanelRequests.h"
+#include "game/services/BannerViewController.h"
+#include "game/services/OurGameAnalysis.h"
 
 namespace game {
 namespace {
 
-std::unique_ptr<AdController>& Stored() {
-  static std::unique_ptr<AdController> controller;
-  return controller;
-}
+using AdsBus = EventManager<GameEventForAds>;
+
+constexpr float kConnectedProbeInterval = 60;
+constexpr float kOfflineProbeInterval = 10;
+constexpr int kFailuresBeforeNetworkPanel = 2;  // the panel comes at the probe after the third failure
 
 // The stand-in's late answer, on the main thread after `seconds` of unscaled game time, so a
 // rewarded ad watched over a paused game still ends.
@@ -25,21 +32,57 @@ engine::Routine AnswerAfter(AdController::AdAnswer action, float seconds, bool s
 }  // namespace
 
 AdController& AdController::Instance() {
-  auto& controller = Stored();
-  if (!controller) {
-    controller = std::make_unique<AdController>();
-    controller->Init();
-  }
-  return *controller;
+  if (_instance && _instance->IsAlive()) return *_instance;
+  engine::GameObject* holder = engine::GameObject::Create("AdController");
+  engine::Object::DontDestroyOnLoad(holder);
+  if (AdController* made = holder->AddComponent<AdController>()) made->Init();
+  return *_instance;
 }
 
-void AdController::ResetClassState() { Stored().reset(); }
+void AdController::ResetClassState() { _instance = nullptr; }
 
-void AdController::Init() { standin_ = AdStandin::FromSettings(); }
+void AdController::Init() {
+  SetInstance(this);
+  if (!IsInstance()) {
+    engine::Log::Warning("AdController: a facade exists already; this one stays idle");
+    return;
+  }
+  standin_ = AdStandin::FromSettings();
+  if (std::exchange(bannerReactionsRegistered_, true)) return;
+  AdsBus::AddListener(GameEventForAds::OnEnterGame, this, [](engine::Component*) {
+    engine::Log::Info(">>>>>>>>>>onGame Start, change banner to origin<<<<<<<<<<<<<<<<<<");
+    BannerViewController::Instance().LoadAdOrigin();
+  });
+  AdsBus::AddListener(GameEventForAds::OnGameFinished, this, [](engine::Component*) {
+    engine::Log::Info(">>>>>>>>>>onGame Finished, change banner to fold<<<<<<<<<<<<<<<<<<");
+  });
+}
 
 void AdController::ShowRewardAd(AdAnswer action, std::string_view msg, std::string_view msg2) {
   engine::Log::Info("AdController: rewarded ad for \"" + std::string(msg) + (msg2.empty() ? "" : "\" \"") +
                     std::string(msg2) + "\"");
+  if (!UsesNetworks()) return AnswerStandinReward(std::move(action));
+  actionRewardFun = std::move(action);
+  EventKey1 = msg;
+  EventKey2 = msg2;
+  RewardEvent("VidraAd RewardAd Show Fail");
+  ShowOurRewardedAd();
+}
+
+void AdController::ShowInterstitialAd(AdAnswer action) {
+  if (!UsesNetworks()) return AnswerStandinInterstitial(std::move(action));
+  actionInterFun = std::move(action);
+  ShowOurInterstitial();
+}
+
+bool AdController::IsInterstitialLoaded() {
+  if (!UsesNetworks()) return standin_.mode == AdStandin::Mode::Inter;
+  return false;
+}
+
+bool AdController::IsAppOpenCanShow() { return false; }
+
+void AdController::AnswerStandinReward(AdAnswer action) {
   switch (standin_.mode) {
     case AdStandin::Mode::Silent:
       return;
@@ -47,6 +90,7 @@ void AdController::ShowRewardAd(AdAnswer action, std::string_view msg, std::stri
       engine::Routines::Start(nullptr,
                               AnswerAfter(std::move(action), static_cast<float>(standin_.rewardDelayMs) / 1000.0f, true));
       return;
+    case AdStandin::Mode::Networks:
     case AdStandin::Mode::None:
     case AdStandin::Mode::Inter:
     case AdStandin::Mode::RewardFail:
@@ -55,13 +99,59 @@ void AdController::ShowRewardAd(AdAnswer action, std::string_view msg, std::stri
   }
 }
 
-void AdController::ShowInterstitialAd(AdAnswer action) {
+void AdController::AnswerStandinInterstitial(AdAnswer action) {
   if (standin_.mode == AdStandin::Mode::Silent) return;
   action(standin_.mode == AdStandin::Mode::Inter, AdType::OurAd);
 }
 
-bool AdController::IsInterstitialLoaded() const { return standin_.mode == AdStandin::Mode::Inter; }
+// The game's own ads are not in place yet: they answer "no ad" at once.
+void AdController::ShowOurRewardedAd() {
+  RewardEvent("OurAdsRewardAdShowFail");
+  AnswerReward(false, AdType::OurAd);
+}
 
-bool AdController::IsAppOpenCanShow() const { return false; }
+void AdController::ShowOurInterstitial() { AnswerInterstitial(false, AdType::OurAd); }
+
+// The stored callback is taken out before it runs: it may make the next request, which stores its own.
+void AdController::AnswerReward(bool success, AdType source) {
+  AdAnswer action = std::move(actionRewardFun);
+  actionRewardFun = nullptr;
+  if (action) action(success, source);
+}
+
+void AdController::AnswerInterstitial(bool success, AdType source) {
+  AdAnswer action = std::move(actionInterFun);
+  actionInterFun = nullptr;
+  if (action) action(success, source);
+}
+
+void AdController::RewardEvent(std::string_view name) const {
+  if (EventKey2.empty()) return OurGameAnalysis::Event(name, EventKey1);
+  OurGameAnalysis::Event(name, EventKey1, EventKey2);
+}
+
+void AdController::Update() {
+  if (!IsInstance() || !UsesNetworks()) return;
+  passTime += engine::Time::deltaTime();
+  if (passTime <= deltaNetworkCheckTime) return;
+  passTime = 0;
+  deltaNetworkCheckTime = kConnectedProbeInterval;
+  // The count before this probe's answer: an offline probe answers before it returns.
+  const int failedBefore = networkFailedTimes;
+  StartRoutine(NetworkChecker::CheckGoogleConnectivity([this](bool connected) { OnProbeAnswer(connected); }));
+  if (failedBefore > kFailuresBeforeNetworkPanel && !IsInterstitialLoaded())
+    PanelRequests::ShowPanel(UIType::CHECKNET, false);
+}
+
+void AdController::OnProbeAnswer(bool connected) {
+  if (connected) {
+    deltaNetworkCheckTime = kConnectedProbeInterval;
+    networkFailedTimes = 0;
+    PanelRequests::HidePanel(UIType::CHECKNET, false);
+  } else {
+    deltaNetworkCheckTime = kOfflineProbeInterval;
+    ++networkFailedTimes;
+  }
+}
 
 }  // namespace game

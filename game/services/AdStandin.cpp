@@ -10,6 +10,7 @@ namespace game {
 
 engine::Result<AdStandin> AdStandin::Parse(std::string_view text) {
   using Mode = AdStandin::Mode;
+  if (text == "networks") return AdStandin{Mode::Networks, 0};
   if (text == "none") return AdStandin{Mode::None, 0};
   if (text == "inter") return AdStandin{Mode::Inter, 0};
   if (text == "reward_fail") return AdStandin{Mode::RewardFail, 0};
@@ -23,7 +24,7 @@ engine::Result<AdStandin> AdStandin::Parse(std::string_view text) {
       return AdStandin{Mode::RewardOk, ms};
     }
   }
-  return engine::Error{"ad_standin wants none, inter, reward_ok:MS, reward_fail or silent, got \"" +
+  return engine::Error{"ad_standin wants networks, none, inter, reward_ok:MS, reward_fail or silent, got \"" +
                        std::string(text) + "\""};
 }
 

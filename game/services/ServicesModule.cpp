@@ -19,6 +19,7 @@
 #include "game/services/RewardedAdController.h"
 #include "game/services/RewardedInterstitialAdController.h"
 #include "game/services/VideoAdSdk.h"
+#include "game/services/SDKManager.h"
 
 namespace game {
 namespace {
@@ -46,6 +47,7 @@ void RegisterServicesModule() {
   engine::ResetRegistry::Add(&AppOpenAdController::ResetClassState);
   engine::ResetRegistry::Add(&RewardedInterstitialAdController::ResetClassState);
   engine::ResetRegistry::Add(&AdScreen::ResetClassState);
+  engine::ResetRegistry::Add(&SDKManager::ResetClassState);
 }
 
 }  // namespace game

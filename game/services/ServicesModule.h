@@ -1,6 +1,6 @@
 #pragma once
 // The registrations of game_services: the resets of the ad facade, the ad networks' stand-ins,
-// their controllers and the ad screen, after those of the modules it uses.
+// their controllers, the ad screen and the services root, after those of the modules it uses.
 
 namespace game {
 

@@ -42,13 +42,14 @@ class GameRun : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  /// A headless game on this test's data directory, offline, playing `script`.
+  /// A headless game on this test's data directory, offline, with no ads, playing `script`.
   PlayOptions Options(const std::string& script, bool autoplay = false) const {
     PlayOptions o;
     o.headless = true;
     o.autoplay = autoplay;
     o.dataDir = (dir_ / "data").string();
     o.settings.push_back("offline=true");
+    o.settings.push_back("ad_standin=none");  // a test that wants the ad networks sets "networks"
     o.inputFile = WriteFile("script.input", script).string();
     return o;
   }

@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Settings.h"
 #include "game/services/AdController.h"
+#include "tests/game/services/AdFixture.h"
 #include "tests/game/services/LogCapture.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace game::test {
 namespace {
@@ -124,6 +126,93 @@ TEST(AdController, AMalformedStandinIsAnErrorAndNoneIsKept) {
     ads.ShowRewardAd(reward.Listener(), "buy_coin_70", "");
     EXPECT_EQ(reward.answers, 1);
     EXPECT_FALSE(reward.success);
+  }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The network's probes while offline come every 10 s and fail; from the probe after the third
+// failure on, each probe shows the network panel, until a probe gets through and hides it.
+TEST_F(AdTest, OfflineTheNetworkPanelComesAtTheFourthProbeAndASuccessHidesIt) {
+  HttpTestServer server;
+  server.raw().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  ASSERT_TRUE(server.Start());
+  Set("connectivity_urls=" + server.BaseUrl() + "/");
+  AdController& ads = AdController::Instance();
+
+  std::vector<double> failures;
+  while (driver.now() < 35) {
+    const int before = ads.networkFailedTimes;
+    driver.Step();
+    if (ads.networkFailedTimes != before) failures.push_back(driver.now());
+  }
+  ASSERT_EQ(failures.size(), 4u);
+  for (std::size_t i = 0; i < failures.size(); ++i) EXPECT_NEAR(failures[i], 10.0 * static_cast<double>(i), 0.1) << i;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].what, "show CheckNetPanel");
+  EXPECT_NEAR(asked[0].at, 30, 0.1);
+  EXPECT_EQ(ads.deltaNetworkCheckTime, 10);
+
+  Set("offline=false");
+  ASSERT_TRUE(driver.RunUntil([&] { return ads.networkFailedTimes == 0; }, 60 * 20));
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].what, "show CheckNetPanel");  // the fifth probe starts with the panel still wanted
+  EXPECT_NEAR(asked[1].at, 40, 0.1);
+  EXPECT_EQ(asked[2].what, "hide CheckNetPanel");
+  EXPECT_EQ(ads.deltaNetworkCheckTime, 60);
+  driver.RunFor(50);
+  EXPECT_EQ(asked.size(), 3u);  // connected: the next probe comes 60 s later and changes nothing
+}
+
+// A fixed stand-in answers alone: nothing probes the connection and no network is asked.
+TEST_F(AdTest, AStandinNeitherProbesNorLogsAdEvents) {
+  Set("ad_standin=none");
+  AdController& ads = AdController::Instance();
+  Heard reward;
+  ads.ShowRewardAd(reward.Listener(), "ReviveVideo", "");
+  driver.RunFor(45);
+  EXPECT_EQ(ads.networkFailedTimes, 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(reward.answers, 1);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Without either network a rewarded request goes to the game's own ads; each of its events carries
+// the placement, and the second label when there is one.
+TEST_F(AdTest, WithoutNetworksARewardedRequestFallsToTheOwnAdsWithItsLabels) {
+  struct Case {
+    const char* msg;
+    const char* msg2;
+    nlohmann::json params;
+  };
+  const Case cases[] = {
+      {"ReviveVideo", "", {{"ReviveVideo", "default"}}},
+      {"UnlockSkin0", "3", {{"UnlockSkin0", "3"}}},
+  };
+  AdController& ads = AdController::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    const std::size_t before = Events().size();
+    Heard reward;
+    ads.ShowRewardAd(reward.Listener(), c.msg, c.msg2);
+    EXPECT_EQ(reward.answers, 1);
+    EXPECT_FALSE(reward.success);
+    EXPECT_EQ(reward.source, AdType::OurAd);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), before + 2);
+    EXPECT_EQ(events[before].first, "VidraAd RewardAd Show Fail");
+    EXPECT_EQ(events[before + 1].first, "OurAdsRewardAdShowFail");
+    for (std::size_t i = before; i < events.size(); ++i) EXPECT_EQ(events[i].second, c.params);
   }
 }
 
