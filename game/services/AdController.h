@@ -40,6 +40,8 @@ class AdController : public Singleton<AdController> {
   bool IsAppOpenCanShow();
 
   const AdStandin& standin() const { return standin_; }
+  /// The ad networks and the own ads answer (no fixed stand-in).
+  bool UsesNetworks() const { return standin_.mode == AdStandin::Mode::Networks; }
 
   /// The callbacks of the latest rewarded and interstitial requests (a new request replaces them).
   AdAnswer actionRewardFun;
@@ -57,7 +59,6 @@ class AdController : public Singleton<AdController> {
   void Update() override;
 
  private:
-  bool UsesNetworks() const { return standin_.mode == AdStandin::Mode::Networks; }
   void AnswerStandinReward(AdAnswer action);
   void AnswerStandinInterstitial(AdAnswer action);
 

@@ -35,7 +35,7 @@ class PlayCommand : public PlayRun {
   // Runs `vantu play <args>` offline with a fresh data directory; keeps what it wrote. Standard
   // output goes to `out` when given.
   int Run(const std::string& args, const fs::path& out = {}) {
-    return Vantu("play --data-dir " + (dir_ / "data").string() + " --set offline=true " + args, out);
+    return Vantu("play --data-dir " + (dir_ / "data").string() + " --set offline=true --set ad_standin=none " + args, out);
   }
   // Runs `vantu <args>`, or the command line `args` as it is when `vantu` is false.
   int Vantu(const std::string& args, const fs::path& out = {}, bool vantu = true) {

@@ -136,6 +136,8 @@ class PlayRun : public testing::Test {
     o.dataDir = dir_.string();
     // No network unless a test serves its own: the built-in list, whatever runs on this machine.
     o.settings.push_back("offline=true");
+    // No ads: offline, the ad networks' connection watch would put its panel over the run.
+    o.settings.push_back("ad_standin=none");
     return o;
   }
 
