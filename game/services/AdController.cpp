@@ -11,6 +11,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/PanelRequests.h"
 #include "game/services/BannerViewController.h"
+#include "game/services/OurAdsManager.h"
 #include "game/services/OurGameAnalysis.h"
 
 namespace game {
@@ -104,13 +105,24 @@ void AdController::AnswerStandinInterstitial(AdAnswer action) {
   action(standin_.mode == AdStandin::Mode::Inter, AdType::OurAd);
 }
 
-// The game's own ads are not in place yet: they answer "no ad" at once.
+// The own ads answer on the main thread: at once when refused, otherwise when their overlay closes.
 void AdController::ShowOurRewardedAd() {
-  RewardEvent("OurAdsRewardAdShowFail");
-  AnswerReward(false, AdType::OurAd);
+  auto answer = [](bool success) {
+    if (!_instance) return;
+    _instance->RewardEvent(success ? "OurAdsRewardAdShowComplete" : "OurAdsRewardAdShowFail");
+    _instance->AnswerReward(success, AdType::OurAd);
+  };
+  if (OurAdsManager* own = OurAdsManager::Instance()) return own->ShowRewardedAd(answer);
+  answer(false);
 }
 
-void AdController::ShowOurInterstitial() { AnswerInterstitial(false, AdType::OurAd); }
+void AdController::ShowOurInterstitial() {
+  auto answer = [](bool success) {
+    if (_instance) _instance->AnswerInterstitial(success, AdType::OurAd);
+  };
+  if (OurAdsManager* own = OurAdsManager::Instance()) return own->ShowInterstitial(answer);
+  answer(false);
+}
 
 // The stored callback is taken out before it runs: it may make the next request, which stores its own.
 void AdController::AnswerReward(bool success, AdType source) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/services/AdController.h"
+#include "game/services/OurGameAnalysis.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void SDKManager::Awake() {
   DontDestroyOnLoad(gameObject());
   Instance = this;
   Register<AdController>();
+  OurGameAnalysis::Init("Vantu2", false);
 }
 
 void SDKManager::OnDestroy() {

@@ -187,33 +187,74 @@ TEST_F(AdTest, AStandinNeitherProbesNorLogsAdEvents) {
 namespace game::test {
 namespace {
 
-// Without either network a rewarded request goes to the game's own ads; each of its events carries
-// the placement, and the second label when there is one.
-TEST_F(AdTest, WithoutNetworksARewardedRequestFallsToTheOwnAdsWithItsLabels) {
+// Without either network a rewarded request goes to the game's own ads: a video watched to its end
+// rewards, one given up does not, and with the day's own videos used up the answer is failure at
+// once with the tip. Each event carries the placement, and the second label when there is one.
+TEST_F(AdTest, WithoutNetworksARewardedRequestFallsToTheOwnAds) {
+  enum class Own { Watched, GivenUp, UsedUp };
   struct Case {
     const char* msg;
     const char* msg2;
+    Own own;
+    bool success;
+    const char* event;
     nlohmann::json params;
   };
   const Case cases[] = {
-      {"ReviveVideo", "", {{"ReviveVideo", "default"}}},
-      {"UnlockSkin0", "3", {{"UnlockSkin0", "3"}}},
+      {"ReviveVideo", "", Own::Watched, true, "OurAdsRewardAdShowComplete", {{"ReviveVideo", "default"}}},
+      {"UnlockSkin0", "3", Own::GivenUp, false, "OurAdsRewardAdShowFail", {{"UnlockSkin0", "3"}}},
+      {"buy_coin_70", "", Own::UsedUp, false, "OurAdsRewardAdShowFail", {{"buy_coin_70", "default"}}},
   };
+  OurAdsManager::SetClock([] { return std::chrono::system_clock::from_time_t(1798200000); });
   AdController& ads = AdController::Instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.msg);
+    OurAdsManager* own = OurAdsManager::Instance();
+    own->dailyWatchCount = c.own == Own::UsedUp ? 3 : 0;
+    own->lastDailyWatchOurAdsTime = c.own == Own::UsedUp ? std::to_string(own->GetCurrentTime()) : "0";
     const std::size_t before = Events().size();
+    asked.clear();
     Heard reward;
     ads.ShowRewardAd(reward.Listener(), c.msg, c.msg2);
+    if (c.own != Own::UsedUp) {
+      EXPECT_EQ(reward.answers, 0);
+      ASSERT_TRUE(CloseOwnAd(c.own == Own::Watched));
+    }
     EXPECT_EQ(reward.answers, 1);
-    EXPECT_FALSE(reward.success);
+    EXPECT_EQ(reward.success, c.success);
     EXPECT_EQ(reward.source, AdType::OurAd);
+    EXPECT_EQ(!asked.empty() && asked.back().what == "tip The AD is loading!", c.own == Own::UsedUp);
     const auto events = Events();
     ASSERT_EQ(events.size(), before + 2);
     EXPECT_EQ(events[before].first, "VidraAd RewardAd Show Fail");
-    EXPECT_EQ(events[before + 1].first, "OurAdsRewardAdShowFail");
+    EXPECT_EQ(events[before + 1].first, c.event);
     for (std::size_t i = before; i < events.size(); ++i) EXPECT_EQ(events[i].second, c.params);
   }
+}
+
+// Without either network an interstitial is the game's own: it answers success when closed, and
+// failure at once, without a tip, once the day's own interstitials are used up.
+TEST_F(AdTest, WithoutNetworksAnInterstitialIsTheOwnOne) {
+  OurAdsManager::SetClock([] { return std::chrono::system_clock::from_time_t(1798200000); });
+  AdController& ads = AdController::Instance();
+  EXPECT_FALSE(ads.IsInterstitialLoaded());
+  Heard inter;
+  ads.ShowInterstitialAd(inter.Listener());
+  EXPECT_EQ(inter.answers, 0);
+  ASSERT_EQ(ownAdsShown, std::vector<OurAdType>{OurAdType::INTER});
+  ASSERT_TRUE(CloseOwnAd(true));
+  EXPECT_EQ(inter.answers, 1);
+  EXPECT_TRUE(inter.success);
+
+  OurAdsManager* own = OurAdsManager::Instance();
+  own->dailyInterstitialCount = 3;
+  Heard refused;
+  ads.ShowInterstitialAd(refused.Listener());
+  EXPECT_EQ(refused.answers, 1);
+  EXPECT_FALSE(refused.success);
+  EXPECT_EQ(refused.source, AdType::OurAd);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Events().empty());
 }
 
 }  // namespace

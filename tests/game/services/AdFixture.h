@@ -1,10 +1,12 @@
 #pragma once
 // A fresh game for the ad facade's tests: the virtual clock, a data directory for the analytics
-// lines, the ad networks' answer ("ad_standin=networks") offline, and the panel layer's requests
-// recorded with the time they were made.
+// lines, the ad networks' answer ("ad_standin=networks") offline, the panel layer's requests
+// recorded with the time they were made, and an own-ads overlay that holds its answer until the
+// test closes it.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Settings.h"
 #include "game/core/PanelRequests.h"
+#include "game/services/OurAdsManager.h"
 #include "game/services/OurGameAnalysis.h"
 #include "tests/support/TempDir.h"
 
@@ -29,8 +32,10 @@ class AdTest : public testing::Test {
     Set("offline=true");
     recorder_ = this;
     PanelRequests::Install({&RecordShow, &RecordHide, &NeverActive, &RecordTip});
+    OurAdsManager::InstallPanel({&OpenOwnAd, &OwnAdShown});
   }
   ~AdTest() override {
+    OurAdsManager::InstallPanel({});
     PanelRequests::Install({});
     recorder_ = nullptr;
   }
@@ -61,9 +66,29 @@ class AdTest : public testing::Test {
   };
   std::vector<Asked> asked;
 
+  /// Closes the own ad the overlay shows: watched to its end (true) or not.
+  bool CloseOwnAd(bool completed) {
+    if (!ownAd_) return false;
+    auto answer = std::move(ownAd_);
+    ownAd_ = nullptr;
+    answer(completed);
+    return true;
+  }
+  /// The type of each own ad the overlay was asked to play.
+  std::vector<OurAdType> ownAdsShown;
+
   engine::HeadlessDriver driver;
 
  private:
+  static bool OpenOwnAd(OurAdType type, std::function<void(bool)> callback) {
+    if (!recorder_) return false;
+    recorder_->ownAdsShown.push_back(type);
+    recorder_->ownAd_ = std::move(callback);
+    return true;
+  }
+  static bool OwnAdShown() { return recorder_ && recorder_->ownAd_ != nullptr; }
+  std::function<void(bool)> ownAd_;
+
   static inline AdTest* recorder_ = nullptr;
   static void Record(std::string what) {
     if (recorder_) recorder_->asked.push_back({recorder_->driver.now(), std::move(what)});
