@@ -128,7 +128,7 @@ std::vector<Expected> LookedUpPictures() {
       {"UI/Calibrate/track", 160, 500},       {"UI/Calibrate/line", 200, 12},
       {"UI/Calibrate/marker", 220, 16},       {"UI/Calibrate/bar", 60, 24},
       {"UI/Calibrate/btn_minus", 140, 140},   {"UI/Calibrate/btn_plus", 140, 140},
-      {"UI/Calibrate/tap_area", 860, 300},    {"UI/Ads/countdown", 120, 120},
+      {"UI/Calibrate/tap_area", 780, 180},    {"UI/Ads/countdown", 120, 120},
       {"UI/Ads/skip", 220, 90},               {"UI/Ads/close", 100, 100},
       {"UI/Ads/badge_ad", 80, 48},            {"UI/Ads/end_pic", 1080, 1920},
       {"UI/Ads/banner", 1000, 200},           {"UI/Ads/consent_bg", 900, 1100},
