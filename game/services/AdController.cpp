@@ -5,14 +5,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "game/content/NetworkChecker.h"
 #include "game/core/EventManager.h"
 #include "game/core/PanelRequests.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/AppOpenAdController.h"
 #include "game/services/BannerViewController.h"
 #include "game/services/OurAdsManager.h"
 #include "game/services/OurGameAnalysis.h"
+#include "game/services/VidraAdManager.h"
 
 namespace game {
 namespace {
@@ -56,6 +60,7 @@ void AdController::Init() {
   });
   AdsBus::AddListener(GameEventForAds::OnGameFinished, this, [](engine::Component*) {
     engine::Log::Info(">>>>>>>>>>onGame Finished, change banner to fold<<<<<<<<<<<<<<<<<<");
+    BannerViewController::Instance().LoadAd();
   });
 }
 
@@ -66,6 +71,31 @@ void AdController::ShowRewardAd(AdAnswer action, std::string_view msg, std::stri
   actionRewardFun = std::move(action);
   EventKey1 = msg;
   EventKey2 = msg2;
+  AdmobManager* main = AdmobManager::Instance();
+  if (main && main->IsLoadInterstitial()) {
+    main->ShowRewardedAdWithInterstitial([](bool success) {
+      engine::MainThreadQueue::Post([success] { AnswerMainNetwork(success, "AdMobInterRewardAdShowComplete"); });
+    });
+    return;
+  }
+  if (main && main->IsAdRewardReceive()) {
+    main->ShowRewardedAd([](bool earned) {
+      engine::MainThreadQueue::Post([earned] { AnswerMainNetwork(earned, "AdMobRewardAdShowComplete"); });
+    });
+    return;
+  }
+  VidraAdManager* video = VidraAdManager::Instance();
+  if (video && !video->isCachingReward) {
+    // Without a video ad the request only starts its load; the own ad answers meanwhile.
+    if (!video->isCacheRewardFinish) ShowOurRewardedAd();
+    RewardEvent("AdMobRewardAdShowFail");
+    video->ShowRewardedAd([](bool) {
+      if (!_instance) return;
+      _instance->RewardEvent("VidraAdRewardAdShowComplete");
+      _instance->AnswerReward(true, AdType::VidraAd);
+    });
+    return;
+  }
   RewardEvent("VidraAd RewardAd Show Fail");
   ShowOurRewardedAd();
 }
@@ -73,15 +103,43 @@ void AdController::ShowRewardAd(AdAnswer action, std::string_view msg, std::stri
 void AdController::ShowInterstitialAd(AdAnswer action) {
   if (!UsesNetworks()) return AnswerStandinInterstitial(std::move(action));
   actionInterFun = std::move(action);
+  AdmobManager* main = AdmobManager::Instance();
+  if (main && main->IsLoadInterstitial()) {
+    main->ShowInterstitial();
+    return AnswerInterstitial(true, AdType::Admob);
+  }
+  VidraAdManager* video = VidraAdManager::Instance();
+  if (video && !video->isCachingInterstitial) {
+    if (video->isCacheInterstitialFinish) {
+      video->ShowInterstitialAd();
+      AnswerInterstitial(true, AdType::VidraAd);
+      OurGameAnalysis::Event("_ShowInterstitialAdShow");
+      return;
+    }
+    // Without a video interstitial the request only starts its load; the own ad answers meanwhile.
+    ShowOurInterstitial();
+    video->ShowInterstitialAd();
+    return;
+  }
   ShowOurInterstitial();
 }
 
 bool AdController::IsInterstitialLoaded() {
   if (!UsesNetworks()) return standin_.mode == AdStandin::Mode::Inter;
-  return false;
+  AdmobManager* main = AdmobManager::Instance();
+  if (main && main->IsLoadInterstitial()) return true;
+  const VidraAdManager* video = VidraAdManager::Instance();
+  return video && video->isCacheInterstitialFinish;
 }
 
-bool AdController::IsAppOpenCanShow() { return false; }
+bool AdController::IsAppOpenCanShow() { return UsesNetworks() && AppOpenAdController::Instance().CanShowAd(); }
+
+// The main network's answer, on the main thread: the event on success, then the caller.
+void AdController::AnswerMainNetwork(bool success, std::string_view completeEvent) {
+  if (!_instance) return;
+  if (success) _instance->RewardEvent(completeEvent);
+  _instance->AnswerReward(success, AdType::Admob);
+}
 
 void AdController::AnswerStandinReward(AdAnswer action) {
   switch (standin_.mode) {

@@ -65,6 +65,7 @@ class AdController : public Singleton<AdController> {
   // The sources, each answering the stored callback of its kind.
   void ShowOurRewardedAd();
   void ShowOurInterstitial();
+  static void AnswerMainNetwork(bool success, std::string_view completeEvent);
   void AnswerReward(bool success, AdType source);
   void AnswerInterstitial(bool success, AdType source);
   // An analytics event of the latest rewarded request, with its one or two labels.

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/services/AdController.h"
+#include "game/services/AdmobManager.h"
 #include "game/services/OurGameAnalysis.h"
+#include "game/services/VidraAdManager.h"
 
 namespace game {
 
@@ -29,6 +31,8 @@ void SDKManager::Awake() {
   DontDestroyOnLoad(gameObject());
   Instance = this;
   Register<AdController>();
+  Register<AdmobManager>();
+  Register<VidraAdManager>();
   OurGameAnalysis::Init("Vantu2", false);
 }
 

@@ -13,23 +13,6 @@
 namespace game::test {
 namespace {
 
-// What one request has heard back so far.
-struct Heard {
-  int answers = 0;
-  bool success = false;
-  AdType source = AdType::Admob;
-  double at = -1;  // unscaled game time of the last answer
-
-  AdController::AdAnswer Listener() {
-    return [this](bool ok, AdType from) {
-      ++answers;
-      success = ok;
-      source = from;
-      at = engine::Time::unscaledTimeAsDouble();
-    };
-  }
-};
-
 AdController& WithStandin(const std::string& value) {
   engine::Settings::Reset();
   EXPECT_TRUE(engine::Settings::Apply("ad_standin=" + value));
@@ -145,10 +128,10 @@ TEST_F(AdTest, OfflineTheNetworkPanelComesAtTheFourthProbeAndASuccessHidesIt) {
   AdController& ads = AdController::Instance();
 
   std::vector<double> failures;
-  while (driver.now() < 35) {
+  while (driver->now() < 35) {
     const int before = ads.networkFailedTimes;
-    driver.Step();
-    if (ads.networkFailedTimes != before) failures.push_back(driver.now());
+    driver->Step();
+    if (ads.networkFailedTimes != before) failures.push_back(driver->now());
   }
   ASSERT_EQ(failures.size(), 4u);
   for (std::size_t i = 0; i < failures.size(); ++i) EXPECT_NEAR(failures[i], 10.0 * static_cast<double>(i), 0.1) << i;
@@ -158,13 +141,13 @@ TEST_F(AdTest, OfflineTheNetworkPanelComesAtTheFourthProbeAndASuccessHidesIt) {
   EXPECT_EQ(ads.deltaNetworkCheckTime, 10);
 
   Set("offline=false");
-  ASSERT_TRUE(driver.RunUntil([&] { return ads.networkFailedTimes == 0; }, 60 * 20));
+  ASSERT_TRUE(driver->RunUntil([&] { return ads.networkFailedTimes == 0; }, 60 * 20));
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].what, "show CheckNetPanel");  // the fifth probe starts with the panel still wanted
   EXPECT_NEAR(asked[1].at, 40, 0.1);
   EXPECT_EQ(asked[2].what, "hide CheckNetPanel");
   EXPECT_EQ(ads.deltaNetworkCheckTime, 60);
-  driver.RunFor(50);
+  driver->RunFor(50);
   EXPECT_EQ(asked.size(), 3u);  // connected: the next probe comes 60 s later and changes nothing
 }
 
@@ -174,7 +157,7 @@ TEST_F(AdTest, AStandinNeitherProbesNorLogsAdEvents) {
   AdController& ads = AdController::Instance();
   Heard reward;
   ads.ShowRewardAd(reward.Listener(), "ReviveVideo", "");
-  driver.RunFor(45);
+  driver->RunFor(45);
   EXPECT_EQ(ads.networkFailedTimes, 0);
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(Events().empty());

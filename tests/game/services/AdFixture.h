@@ -5,39 +5,94 @@
 // test closes it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Settings.h"
+#include "game/content/SaveData.h"
 #include "game/core/PanelRequests.h"
+#include "game/services/AdController.h"
+#include "game/services/AdScreen.h"
+#include "game/services/MainAdSdk.h"
 #include "game/services/OurAdsManager.h"
 #include "game/services/OurGameAnalysis.h"
+#include "game/services/SDKManager.h"
 #include "tests/support/TempDir.h"
 
 namespace game::test {
 
+// What one request has heard back so far.
+struct Heard {
+  int answers = 0;
+  bool success = false;
+  AdType source = AdType::Admob;
+  double at = -1;             // unscaled game time of the last answer
+  bool onMainThread = false;  // the last answer came on the thread that made the request
+  std::thread::id main = std::this_thread::get_id();
+
+  AdController::AdAnswer Listener() {
+    return [this](bool ok, AdType from) {
+      ++answers;
+      success = ok;
+      source = from;
+      at = engine::Time::unscaledTimeAsDouble();
+      onMainThread = std::this_thread::get_id() == main;
+    };
+  }
+};
+
 class AdTest : public testing::Test {
  protected:
-  AdTest() {
-    EXPECT_TRUE(engine::DataPaths::Init(dir_.path().string()));
-    engine::Settings::Reset();
-    Set("ad_standin=networks");
-    Set("offline=true");
-    recorder_ = this;
-    PanelRequests::Install({&RecordShow, &RecordHide, &NeverActive, &RecordTip});
-    OurAdsManager::InstallPanel({&OpenOwnAd, &OwnAdShown});
-  }
+  AdTest() { Prepare(); }
   ~AdTest() override {
     OurAdsManager::InstallPanel({});
     PanelRequests::Install({});
     recorder_ = nullptr;
+  }
+
+  /// Everything back to the start (as between two tests), for a table's next case.
+  void Fresh() {
+    engine::ResetRegistry::ResetAll();
+    std::filesystem::remove(OurGameAnalysis::EventsFile());
+    asked.clear();
+    ownAdsShown.clear();
+    ownAd_ = nullptr;
+    Prepare();
+  }
+
+  /// The services root with both networks started (the terms accepted, short loads and
+  /// countdowns, every full-screen ad taken by the screen); the connection probes fail at once.
+  void StartServices(const std::vector<const char*>& settings = {}) {
+    for (const char* s : {"offline=false", "connectivity_urls=", "ad_latency_ms=100", "ad_show_seconds=2",
+                          "ad_banner_id=unit/banner", "ad_collapsible_banner_id=unit/collapsible",
+                          "ad_interstitial_id=unit/inter", "ad_rewarded_id=unit/reward", "ad_app_open_id=unit/open",
+                          "video_ad_game_id=1234567"})
+      Set(s);
+    for (const char* s : settings) Set(s);
+    AdScreen::Install({&Take, &Nothing, &Take, &Nothing, &Nothing, &Nothing});
+    SaveData::Instance().isAcceptProctol = true;
+    engine::GameObject::Create("SDKManager")->AddComponent<SDKManager>();
+  }
+  /// Steps `seconds` of frames (at least a few), each followed by the main network's deliveries.
+  void Run(double seconds = 0) {
+    const int frames = static_cast<int>(seconds * 60) + 3;
+    for (int i = 0; i < frames; ++i) {
+      driver->Step();
+      MainAdSdk::WaitIdle();
+    }
   }
 
   void Set(const std::string& assignment) { EXPECT_TRUE(engine::Settings::Apply(assignment)) << assignment; }
@@ -77,9 +132,21 @@ class AdTest : public testing::Test {
   /// The type of each own ad the overlay was asked to play.
   std::vector<OurAdType> ownAdsShown;
 
-  engine::HeadlessDriver driver;
+  std::optional<engine::HeadlessDriver> driver;
 
  private:
+  void Prepare() {
+    driver.emplace();
+    EXPECT_TRUE(engine::DataPaths::Init(dir_.path().string()));
+    engine::Settings::Reset();  // settings outlive the resets between tests
+    Set("ad_standin=networks");
+    Set("offline=true");
+    recorder_ = this;
+    PanelRequests::Install({&RecordShow, &RecordHide, &NeverActive, &RecordTip});
+    OurAdsManager::InstallPanel({&OpenOwnAd, &OwnAdShown});
+  }
+  static bool Take() { return true; }
+  static void Nothing() {}
   static bool OpenOwnAd(OurAdType type, std::function<void(bool)> callback) {
     if (!recorder_) return false;
     recorder_->ownAdsShown.push_back(type);
@@ -91,7 +158,7 @@ class AdTest : public testing::Test {
 
   static inline AdTest* recorder_ = nullptr;
   static void Record(std::string what) {
-    if (recorder_) recorder_->asked.push_back({recorder_->driver.now(), std::move(what)});
+    if (recorder_) recorder_->asked.push_back({engine::Time::unscaledTimeAsDouble(), std::move(what)});
   }
   static bool RecordShow(UIType type, bool) {
     Record("show " + std::string(UIName(type)));

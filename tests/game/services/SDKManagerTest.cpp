@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Settings.h"
 #include "game/core/EventManager.h"
 #include "game/services/AdController.h"
 #include "game/services/AdsEvent.h"
@@ -73,6 +74,7 @@ TEST(SDKManager, AServiceAlreadyOnTheRootIsNotAddedAgain) {
 // The game scene's ads component tells the banner each time the scene becomes active.
 TEST(AdsEvent, EachActivationSwitchesTheBannerToItsStandardForm) {
   engine::HeadlessDriver driver;
+  engine::Settings::Reset();
   AdController::Instance();
   LogCapture log;
   engine::GameObject* scene = engine::GameObject::Create("AdsEvent");
