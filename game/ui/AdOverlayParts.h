@@ -22,7 +22,7 @@ inline constexpr Place kFullScreen{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}
 /// A root object named `name` with a canvas at `sortingOrder`, kept across scene loads.
 engine::GameObject* MakeRoot(std::string_view name, int sortingOrder);
 engine::GameObject* MakeChild(engine::GameObject* parent, std::string_view name, const Place& place);
-/// An image of the resource picture `sprite` (a flat `color` where it is missing).
+/// An image of the resource picture `sprite`, untinted; a flat `color` only where the picture is missing.
 engine::Image* AddPicture(engine::GameObject* object, std::string_view sprite, engine::Color color);
 engine::Text* AddLabel(engine::GameObject* object, std::string_view text, int fontSize, engine::Color color);
 /// Makes the object a button calling `click`.

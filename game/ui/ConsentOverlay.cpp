@@ -32,7 +32,8 @@ ConsentOverlay* ConsentOverlay::Create() {
   adoverlay::AddPicture(dim, "UI/Common/dim", {0, 0, 0, 0.6f});
   engine::GameObject* card = adoverlay::MakeChild(root, "bg", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1100}});
   adoverlay::AddPicture(card, "UI/Ads/consent_bg", {0.95f, 0.95f, 0.97f, 1});
-  engine::GameObject* text = adoverlay::MakeChild(card, "text", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 120}, {-120, -400}});
+  // Below the form's header band (y 12..160 from the top), above the buttons.
+  engine::GameObject* text = adoverlay::MakeChild(card, "text", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 20}, {-120, -440}});
   adoverlay::AddLabel(text,
                       "This app asks for your consent to use your personal data to show you ads that suit you. "
                       "You can still see ads without it.",

@@ -45,9 +45,10 @@ NetworkAdOverlay* NetworkAdOverlay::Create() {
   engine::GameObject* badge = adoverlay::MakeChild(root, "badge", Place{{0, 1}, {0, 1}, {0, 1}, {40, -60}, {80, 48}});
   adoverlay::AddPicture(badge, "UI/Ads/badge_ad", {0.95f, 0.75f, 0.1f, 1});
 
-  engine::GameObject* heading =
-      adoverlay::MakeChild(root, "title", Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 860}, {760, 80}});
-  overlay->title = adoverlay::AddLabel(heading, "Advertisement", 40, engine::Color::White());
+  // The card's picture leaves its top left free for the caption (y 300..420 from the top).
+  engine::GameObject* heading = adoverlay::MakeChild(root, "title", Place{{0, 1}, {0, 1}, {0, 1}, {60, -300}, {900, 120}});
+  overlay->title = adoverlay::AddLabel(heading, "Advertisement", 56, engine::Color::White());
+  if (engine::Text* caption = overlay->title.Get()) caption->alignment = engine::TextAlign::Left;
 
   engine::GameObject* ring = adoverlay::MakeChild(root, "countdown", Place{{1, 1}, {1, 1}, {1, 1}, {-40, -40}, {120, 120}});
   adoverlay::AddPicture(ring, "UI/Ads/countdown", {0, 0, 0, 0.5f});
