@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RecycledList.h"
+#include "engine/ui/GifPlayer.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -335,6 +336,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register("ScrollRect", &MakeScrollRect);
   ComponentRegistry::Register("RecycledList", &MakeRecycledList);
   ComponentRegistry::Register("RectMask", &PlainFactory<RectMask>);
+  ComponentRegistry::Register("GifPlayer", &PlainFactory<GifPlayer>);
   ComponentRegistry::Register("Slider", &MakeSlider);
   ComponentRegistry::Register("Toggle", &MakeToggle);
   ComponentRegistry::Register("ToggleGroup", &MakeToggleGroup);

@@ -12,6 +12,9 @@ ContentLimits ContentLimits::Current() {
   limits.zipEntryMaxRatio = Settings::GetCount(kZipEntryMaxRatioKey);
   limits.imageMaxPixels = Settings::GetCount(kImageMaxPixelsKey);
   limits.chartMaxBytes = Settings::GetCount(kChartMaxBytesKey);
+  limits.promoListMaxBytes = Settings::GetCount(kPromoListMaxBytesKey);
+  limits.promoImageMaxBytes = Settings::GetCount(kPromoImageMaxBytesKey);
+  limits.gifMaxPixels = Settings::GetCount(kGifMaxPixelsKey);
   return limits;
 }
 

@@ -14,6 +14,9 @@ struct ContentLimits {
   static constexpr std::string_view kZipEntryMaxRatioKey = "zip_entry_max_ratio";
   static constexpr std::string_view kImageMaxPixelsKey = "image_max_pixels";
   static constexpr std::string_view kChartMaxBytesKey = "chart_max_bytes";
+  static constexpr std::string_view kPromoListMaxBytesKey = "promo_list_max_bytes";
+  static constexpr std::string_view kPromoImageMaxBytesKey = "promo_image_max_bytes";
+  static constexpr std::string_view kGifMaxPixelsKey = "gif_max_pixels";
 
   /// How deep the object tree of one prefab instance may be (the root is depth 1), counted through
   /// included prefabs.
@@ -28,6 +31,13 @@ struct ContentLimits {
   std::uint64_t imageMaxPixels = 64ull << 20;
   /// How many bytes a chart, or a song's events text, may have before it is parsed (16 MiB).
   std::uint64_t chartMaxBytes = 16ull << 20;
+  /// How many bytes the downloaded promotion list may have, as received or cached (1 MiB).
+  std::uint64_t promoListMaxBytes = 1ull << 20;
+  /// How many bytes one downloaded promotion picture (icon, GIF or banner) may have (4 MiB).
+  std::uint64_t promoImageMaxBytes = 4ull << 20;
+  /// How many pixels all frames of one animated GIF may have together, frames x width x height
+  /// (16 Mi: 64 MiB decoded).
+  std::uint64_t gifMaxPixels = 16ull << 20;
 
   /// The limits in force now: the settings of the keys above.
   static ContentLimits Current();

@@ -150,6 +150,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (t.response.status >= 200 && !(redirect && FollowsOn(t.response.status))) {
       t.headersDone = true;
       t.lastPiece = SteadyClock::now();
+      if (t.request.maxBodyBytes > 0 && t.response.contentLength > t.request.maxBodyBytes) {
+        t.failure = "the body of " + std::to_string(t.response.contentLength) + " bytes is longer than the " +
+                    std::to_string(t.request.maxBodyBytes) + " allowed";
+        return 0;
+      }
       if (t.check && !t.check(t.response)) {
         t.failure = "refused the reply (status " + std::to_string(t.response.status) + ")";
         return 0;
@@ -181,6 +186,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   if (t.request.headersOnly) return 0;  // the headers were all that was asked for
   t.received += static_cast<std::int64_t>(length);
   t.lastPiece = SteadyClock::now();
+  if (t.request.maxBodyBytes > 0 && t.received > t.request.maxBodyBytes) {
+    t.failure = "the body is longer than the " + std::to_string(t.request.maxBodyBytes) + " bytes allowed";
+    return 0;
+  }
   if (t.sink) {
     if (!t.sink(std::string_view(data, length))) {
       t.failure = "stopped by the receiver";

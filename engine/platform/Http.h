@@ -25,6 +25,7 @@ struct HttpRequest {
   int stallTimeoutMs = 5000;           ///< longest wait for the next piece of the body
   int totalTimeoutMs = 0;              ///< 0: the whole transfer has no limit
   bool headersOnly = false;            ///< stop once the headers are in (a size probe)
+  std::int64_t maxBodyBytes = 0;       ///< > 0: a longer body (declared or received) is an error
 };
 
 /// What came back. Header names are lower-cased.

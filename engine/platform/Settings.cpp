@@ -76,6 +76,9 @@ json Defaults() {
   values[std::string(ContentLimits::kZipEntryMaxRatioKey)] = limits.zipEntryMaxRatio;
   values[std::string(ContentLimits::kImageMaxPixelsKey)] = limits.imageMaxPixels;
   values[std::string(ContentLimits::kChartMaxBytesKey)] = limits.chartMaxBytes;
+  values[std::string(ContentLimits::kPromoListMaxBytesKey)] = limits.promoListMaxBytes;
+  values[std::string(ContentLimits::kPromoImageMaxBytesKey)] = limits.promoImageMaxBytes;
+  values[std::string(ContentLimits::kGifMaxPixelsKey)] = limits.gifMaxPixels;
   return values;
 }
 
