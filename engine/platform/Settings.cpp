@@ -65,9 +65,13 @@ json Defaults() {
       {"ad_consent_required", false},
       {"ad_show_seconds", 5u},
       // The program store and rating pages are opened with (given the address as its one argument),
-      // and the store page address the package id is appended to.
+      // and the store page address: "{package}" stands for the package id (an address without it
+      // has the id and this game's referrer appended, as older settings files expect).
       {"url_opener", "xdg-open"},
-      {"store_url", std::string(kLocalServer) + "/store/details?id="},
+      {"store_url", std::string(kLocalServer) + "/store/details?id={package}&referrer=refer_from_vantu2"},
+      // The apps the desktop counts as installed, by package id; "system:" before an id marks a
+      // system app, which never counts.
+      {"installed_apps", json::array()},
   };
   // Limits on untrusted content: whole numbers from 1.
   values[std::string(ContentLimits::kPrefabMaxDepthKey)] = limits.prefabMaxDepth;

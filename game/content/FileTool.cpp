@@ -42,11 +42,12 @@ void FileTool::CreatFilePath(const std::string& path) {
 }
 
 engine::Routine FileTool::DownLoadFile(std::string url, std::string savePath, std::function<void(bool)> complete,
-                                       std::function<void(float)> progress) {
+                                       std::function<void(float)> progress, std::int64_t maxBytes) {
   CreatFilePath(savePath);
   engine::HttpRequest request;
   request.url = url;
   request.totalTimeoutMs = timeoutMs;
+  request.maxBodyBytes = maxBytes;
   const std::shared_ptr<engine::HttpTask> task = engine::HttpTask::Start(std::move(request));
   co_await engine::Until([&task] { return task->IsDone(); });
   std::string failure = FailureOf(task->Outcome());

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file downloads and pictures loaded from an address or a local file: timed routines on the
 // main thread, started by the caller on its own component.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +22,10 @@ class FileTool {
   /// Fetches `url` (a `timeoutMs` limit on the whole transfer) and writes its body to `savePath`,
   /// one piece per frame, calling `progress` with the fraction written after each piece; then
   /// `complete(true)`. A failed request or an unwritable file logs "down fail:" and calls
-  /// `complete(false)`. An empty body makes an empty file without a progress call.
+  /// `complete(false)`. An empty body makes an empty file without a progress call. With `maxBytes`
+  /// above 0 a longer body is a failed request and no file is written.
   static engine::Routine DownLoadFile(std::string url, std::string savePath, std::function<void(bool)> complete,
-                                      std::function<void(float)> progress = {});
+                                      std::function<void(float)> progress = {}, std::int64_t maxBytes = 0);
   /// Loads a PNG from an http(s) address or a local path into a sprite of the whole picture with a
   /// centred pivot and passes it to `callback`; nothing is called back when the address is empty,
   /// the file is missing, or the request or the picture fails (each logged).

@@ -1,8 +1,5 @@
 #include "game/services/PlatformTool.h"
 
-#include <cctype>
-#include <cstdio>
-
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
 #include "game/core/GameConfig.h"
@@ -11,31 +8,47 @@
 namespace game {
 namespace {
 
-// A package id from the promotion list may hold anything: escape all but the unreserved characters.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '.' || c == '_' || c == '-' || c == '~') {
-      out += c;
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", byte);
-      out += hex;
-    }
-  }
-  return out;
-}
+constexpr std::string_view kPlaceholder = "{package}";
+constexpr std::string_view kSystemMark = "system:";
 
 void OpenStorePage(std::string_view pkgName) {
+  if (!PlatformTool::IsPackageId(pkgName)) {
+    engine::Log::Warning("PlatformTool: \"" + std::string(pkgName) + "\" is no package id; no store page opened");
+    return;
+  }
   const auto opened = UrlOpener::Open(PlatformTool::StoreLink(pkgName));
   if (!opened) engine::Log::Warning(opened.error().Message());
 }
 
 }  // namespace
 
+bool PlatformTool::IsPackageId(std::string_view id) {
+  int words = 0;
+  bool wordStart = true;
+  for (const char c : id) {
+    if (c == '.') {
+      if (wordStart) return false;
+      wordStart = true;
+      continue;
+    }
+    const bool letter = c >= 'a' && c <= 'z';
+    if (wordStart) {
+      if (!letter) return false;
+      wordStart = false;
+      ++words;
+    } else if (!letter && !(c >= '0' && c <= '9') && c != '_') {
+      return false;
+    }
+  }
+  return !wordStart && words >= 2;
+}
+
 std::string PlatformTool::StoreLink(std::string_view pkgName) {
-  return engine::Settings::GetString("store_url") + Escaped(pkgName) + "&referrer=refer_from_vantu2";
+  std::string link = engine::Settings::GetString("store_url");
+  if (link.find(kPlaceholder) == std::string::npos) return link + std::string(pkgName) + "&referrer=refer_from_vantu2";
+  for (std::size_t at = link.find(kPlaceholder); at != std::string::npos; at = link.find(kPlaceholder, at + pkgName.size()))
+    link.replace(at, kPlaceholder.size(), pkgName);
+  return link;
 }
 
 void PlatformTool::RateForUs() { OpenStorePage(GameConfig::packName); }
@@ -45,6 +58,11 @@ void PlatformTool::Application_link(std::string_view pkgName, std::string_view m
   OpenStorePage(pkgName);
 }
 
-bool PlatformTool::InstalledApk(std::string_view /*pkgName*/) { return false; }
+bool PlatformTool::InstalledApk(std::string_view pkgName) {
+  if (!IsPackageId(pkgName)) return false;  // nor is a "system:" entry ever one
+  for (const std::string& app : engine::Settings::GetStringList("installed_apps"))
+    if (app == pkgName) return true;
+  return false;
+}
 
 }  // namespace game

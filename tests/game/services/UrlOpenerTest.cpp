@@ -12,6 +12,7 @@
 #include "engine/platform/Settings.h"
 #include "game/services/PlatformTool.h"
 #include "game/services/UrlOpener.h"
+#include "tests/game/services/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace game::test {
@@ -103,23 +104,51 @@ TEST(UrlOpener, RefusesWhatIsNotAWebAddressOrCannotStart) {
   EXPECT_FALSE(UrlOpener::Open("https://example.org/"));
 }
 
-TEST(PlatformTool, StorePagesOpenThroughTheOpener) {
-  {
+TEST(PlatformTool, StoreLinksFillThePackageIntoTheSetting) {
+  struct Case {
+    const char* storeUrl;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"https://store.example/app/{package}?from=vantu", "https://store.example/app/rozav.ivud.vantu?from=vantu"},
+      {"https://store.example/{package}/{package}", "https://store.example/rozav.ivud.vantu/rozav.ivud.vantu"},
+      // An older settings file names the address the id is appended to.
+      {"https://store.example/app?id=", "https://store.example/app?id=rozav.ivud.vantu&referrer=refer_from_vantu2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storeUrl);
     Recorder recorder;
-    ASSERT_TRUE(engine::Settings::Apply("store_url=https://store.example/app?id="));
+    ASSERT_TRUE(engine::Settings::Apply(std::string("store_url=") + c.storeUrl));
     PlatformTool::RateForUs();
-    EXPECT_EQ(recorder.Arguments(),
-              std::vector<std::string>{"https://store.example/app?id=rozav.ivud.vantu&referrer=refer_from_vantu2"});
+    EXPECT_EQ(recorder.Arguments(), std::vector<std::string>{c.expected});
   }
-  {
-    // A package id from the promotion list cannot add parameters or a fragment to the address.
+  engine::Settings::Reset();
+  EXPECT_EQ(PlatformTool::StoreLink("rozav.ivud.blockfall"),
+            "http://127.0.0.1:8642/store/details?id=rozav.ivud.blockfall&referrer=refer_from_vantu2");
+}
+
+TEST(PlatformTool, OnlyPackageIdsReachTheStore) {
+  for (const char* id : {"rozav.ivud.vantu", "a.b", "com.example_2.game9"}) EXPECT_TRUE(PlatformTool::IsPackageId(id)) << id;
+  for (const char* id : {"", "vantu", ".a.b", "a.b.", "a..b", "A.b", "a.9b", "a._b", "a.b-c", "a.b/../c",
+                         "com.example.game&referrer=x#y z", "a.b\n"}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(PlatformTool::IsPackageId(id));
     Recorder recorder;
-    ASSERT_TRUE(engine::Settings::Apply("store_url=https://store.example/app?id="));
-    PlatformTool::Application_link("com.example.game&referrer=x#y z", "store.app");
-    EXPECT_EQ(recorder.Arguments(),
-              std::vector<std::string>{
-                  "https://store.example/app?id=com.example.game%26referrer%3Dx%23y%20z&referrer=refer_from_vantu2"});
+    LogCapture log;
+    PlatformTool::Application_link(id, "com.android.vending");
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "no package id"));
+    EXPECT_FALSE(std::filesystem::exists(recorder.script.parent_path() / "args.part"));
+    EXPECT_FALSE(std::filesystem::exists(recorder.out));
   }
+}
+
+TEST(PlatformTool, InstalledAppsComeFromTheSettingAndSystemAppsDoNotCount) {
+  engine::Settings::Reset();
+  EXPECT_FALSE(PlatformTool::InstalledApk("rozav.ivud.vantu"));
+  ASSERT_TRUE(engine::Settings::Apply("installed_apps=rozav.ivud.blockfall,system:rozav.ivud.clock"));
+  EXPECT_TRUE(PlatformTool::InstalledApk("rozav.ivud.blockfall"));
+  EXPECT_FALSE(PlatformTool::InstalledApk("rozav.ivud.clock"));
+  EXPECT_FALSE(PlatformTool::InstalledApk("system:rozav.ivud.clock"));
   EXPECT_FALSE(PlatformTool::InstalledApk("rozav.ivud.vantu"));
 }
 
