@@ -192,7 +192,7 @@ void SongItem::Awake() {
   peopleImg = ComponentAt<engine::Image>(root, kCoverPath);
   songNameTxt = ComponentAt<engine::Text>(root, kNamePath);
   diffImg = ComponentAt<engine::Image>(root, kDiffLabelPath);
-  if (engine::GameObject* promo = promoObj.Get()) appIcon = promo->GetComponent<AppIcon>();
+  if (engine::GameObject* promo = promoObj.Get()) appIcon = promo->GetComponentInChildren<AppIcon>(true);
   if (!infoObj || !btnObj) engine::Log::Warning("SongItem of " + gameObject()->name() + ": no \"info\" or \"info/btn\"");
 
   engine::GameObject* buttons = btnObj.Get();

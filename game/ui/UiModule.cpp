@@ -13,6 +13,7 @@
 #include "game/services/AdScreen.h"
 #include "game/services/OurAdsManager.h"
 #include "game/services/ServicesModule.h"
+#include "game/ui/AdItem.h"
 #include "game/ui/AdsPanel.h"
 #include "game/ui/AppIcon.h"
 #include "game/ui/BannerStrip.h"
@@ -76,6 +77,7 @@ constexpr Factory kFactories[] = {
     {"SongItem", &SongItem::FromPrefab},
     {"AppIcon", &AppIcon::FromPrefab},
     {"AdsPanel", &engine::PlainFactory<AdsPanel>},
+    {"AdItem", &AdItem::FromPrefab},
 };
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
