@@ -24,7 +24,11 @@ std::shared_ptr<const GifImage> GifPlayer::Shared(const std::string& key) {
   return found == Animations().end() ? nullptr : found->second.lock();
 }
 
-void GifPlayer::Awake() { image_ = gameObject()->GetComponent<Image>(); }
+void GifPlayer::Awake() {
+  image_ = gameObject()->GetComponent<Image>();
+  // An image without a picture would draw a flat box.
+  if (Image* image = image_.Get(); image && !image->sprite) image->SetEnabled(false);
+}
 
 bool GifPlayer::Play(const std::string& key, std::span<const std::uint8_t> bytes) {
   std::shared_ptr<const GifImage> animation = Shared(key);
@@ -52,13 +56,19 @@ void GifPlayer::Clear() {
   animation_.reset();
   key_.clear();
   frame_ = 0;
-  if (Image* image = image_.Get()) image->sprite.reset();
+  if (Image* image = image_.Get()) {
+    image->sprite.reset();
+    image->SetEnabled(false);
+  }
 }
 
 void GifPlayer::Show(int frame) {
   frame_ = frame;
   shownFor_ = 0;
-  if (Image* image = image_.Get()) image->sprite = animation_->frames()[static_cast<std::size_t>(frame)].sprite;
+  if (Image* image = image_.Get()) {
+    image->sprite = animation_->frames()[static_cast<std::size_t>(frame)].sprite;
+    if (!image->enabled()) image->SetEnabled(true);
+  }
 }
 
 void GifPlayer::Update() {

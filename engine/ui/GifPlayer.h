@@ -24,7 +24,7 @@ class GifPlayer : public Component {
   bool Play(const std::string& key, std::span<const std::uint8_t> bytes);
   /// Stops on the frame shown.
   void Stop();
-  /// Stops and clears the image's sprite.
+  /// Stops and clears the image's sprite; the image is off while it has none.
   void Clear();
 
   bool isPlaying() const { return playing_; }

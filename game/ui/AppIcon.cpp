@@ -106,12 +106,13 @@ void AppIcon::ShowName() {
 
 void AppIcon::ClearIcon() {
   iconSequence_.Kill();
-  if (engine::Image* icon = iconImage.Get()) {
-    icon->sprite = defaultIcon_;
-    SetAlpha(icon, 1);
-  }
   iconSprite_.reset();
   if (engine::GifPlayer* gif = gifImage.Get()) gif->Clear();
+  // The layout's picture stays while there is no app; an app's icon is shown once it has loaded.
+  if (engine::Image* icon = iconImage.Get()) {
+    icon->sprite = hasApp_ ? nullptr : defaultIcon_;
+    SetAlpha(icon, icon->sprite ? 1.0f : 0.0f);
+  }
 }
 
 void AppIcon::init(int appIndex) {
@@ -133,7 +134,9 @@ void AppIcon::RereshData() {
   PromoManager* promo = PromoManager::Instance();
   if (!promo) return;
   if (isDefault) index = promo->GetAppIndex();
+  const bool hadApp = hasApp_;
   TakeApp();
+  if (hasApp_ != hadApp) ClearIcon();
   ShowName();
   engine::Weak<AppIcon> self(this);
   promo->DownloadAppData(index, [self](bool icon, bool gif, bool banner) {
@@ -158,9 +161,11 @@ void AppIcon::RefreshIcon() {
     widget->iconSprite_ = std::move(sprite);
     if (engine::Image* icon = widget->iconImage.Get()) {
       icon->sprite = widget->iconSprite_;
-      icon->gameObject()->SetActive(true);
+      SetAlpha(icon, 1);
     }
     if (auto* group = widget->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+    // A GIF that came first plays under the icon from now on.
+    if (engine::GifPlayer* gif = widget->gifImage.Get(); gif && gif->isPlaying()) widget->IconAction();
   }));
 }
 
@@ -169,7 +174,7 @@ void AppIcon::RefreshGif() {
   TakeApp();
   ShowName();
   iconSequence_.Kill();
-  SetAlpha(iconImage.Get(), 1);
+  if (engine::Image* icon = iconImage.Get(); icon && icon->sprite) SetAlpha(icon, 1);
   engine::GifPlayer* gif = gifImage.Get();
   if (gif) gif->Stop();
   std::error_code error;
@@ -191,7 +196,7 @@ void AppIcon::RefreshGif() {
 
 void AppIcon::IconAction() {
   engine::Image* icon = iconImage.Get();
-  if (!icon) return;
+  if (!icon || !icon->sprite) return;  // the GIF alone shows until an icon is there to fade
   iconSequence_.Kill();
   iconSequence_ = engine::Sequence::Create();
   iconSequence_.Insert(1.5f, engine::TweenAlpha(icon, 0, 0.5f)).Insert(3.0f, engine::TweenAlpha(icon, 1, 1.0f)).SetLoops(-1);

@@ -31,7 +31,12 @@
 #include "game/ui/SongItem.h"
 #include "game/ui/SongScroll.h"
 #include "game/ui/TipPanel.h"
+#include "engine/ui/GifPlayer.h"
+#include "game/services/PlatformTool.h"
+#include "game/services/PromoManager.h"
+#include "tests/game/services/PromoServer.h"
 #include "tests/game/ui/PanelFixture.h"
+#include "tests/game/ui/PromoPictures.h"
 
 namespace game {
 namespace {
@@ -274,6 +279,60 @@ TEST_F(MainMenu, FillingSlidesTheEntriesInAndShortListsEndInTheirPromotionSlot) 
   // Without a promotion list the slot is the more-games cell.
   ASSERT_TRUE(Tap("MainPanel/SongScroll/Viewport/Content/promo1"));
   EXPECT_TRUE(Shown(UIType::MOREGAME));
+}
+
+TEST_F(MainMenu, PromotionRowsShowTheAppsOfTheList) {
+  test::PromoServer server;
+  Set("promotion_server=" + server.BaseUrl());
+  const std::string info = "Hop from cloud to cloud to the beat, and never look down while the sky keeps turning";
+  server.Put("/V2/GameAndroid.xml",
+             "<apps><gift><title>Sky Hop</title><info>" + info +
+                 "</info><packagename>rozav.ivud.skyhop</packagename><icon_imagePath>p/skyhop_icon.png</icon_imagePath>"
+                 "<icon_gifPath>p/skyhop.gif</icon_gifPath><icon_bannerPath>p/skyhop_banner.png</icon_bannerPath></gift></apps>");
+  server.Put("/p/skyhop_icon.png", test::PngOf(24, 1, 0.5, 0));
+  server.Put("/p/skyhop.gif", test::GifOf(12, 2));
+  server.Put("/p/skyhop_banner.png", test::PngOf(40, 0, 0.5, 1));
+  auto* promo = engine::GameObject::Create("SDKManager")->AddComponent<PromoManager>();
+  promo->Init();
+  ASSERT_TRUE(driver.RunUntil([promo] { return !promo->Downloading(); }, 600));
+
+  Catalogue(2);
+  MainPanel* menu = ShowMenu(false);
+  ASSERT_TRUE(driver.RunUntil([promo] { return !promo->Downloading(); }, 600));
+  StepSeconds(1.5);
+  SongItem* row = EntryAt(Content(menu), 2);
+  ASSERT_TRUE(row && row->isPromo && row->appIcon);
+  engine::Transform* cell = row->transform()->Find("promo");
+  ASSERT_NE(cell, nullptr);
+  // The component at `path` in the row; the test stops when there is none.
+  auto part = [cell]<class T>(const char* path, T* = nullptr) -> T& {
+    engine::Transform* found = cell->Find(path);
+    T* component = found ? found->gameObject()->GetComponent<T>() : nullptr;
+    if (!component) std::abort();
+    return *component;
+  };
+  auto text = [&part](const char* path) { return part(path, static_cast<engine::Text*>(nullptr)).text(); };
+  EXPECT_EQ(text("title"), "Sky Hop");
+  EXPECT_EQ(text("infoMask/Info"), info);
+  engine::Image* banner = &part("bannerImg", static_cast<engine::Image*>(nullptr));
+  ASSERT_TRUE(banner->sprite);
+  EXPECT_EQ(banner->sprite->texture->width(), 40);
+  EXPECT_EQ(banner->color.a, 1.0f);
+  engine::Image* icon = &part("appIcon/icon", static_cast<engine::Image*>(nullptr));
+  ASSERT_TRUE(icon->sprite);
+  EXPECT_EQ(icon->sprite->texture->width(), 24);
+  EXPECT_TRUE(part("appIcon/gif", static_cast<engine::GifPlayer*>(nullptr)).isPlaying());
+  // The description is wider than its mask, so it scrolls left after 2 s.
+  engine::RectTransform* description = &part("infoMask/Info", static_cast<engine::RectTransform*>(nullptr));
+  const float start = description->anchoredPosition().x;
+  StepSeconds(4);
+  EXPECT_LT(description->anchoredPosition().x, start - 20);
+
+  // A touch anywhere on the row opens the app's store page.
+  ASSERT_TRUE(Tap("MainPanel/SongScroll/Viewport/Content/promo1"));
+  EXPECT_EQ(OpenedUrls(1), std::vector<std::string>{PlatformTool::StoreLink("rozav.ivud.skyhop")});
+  EXPECT_FALSE(Shown(UIType::MOREGAME));
+  EXPECT_FALSE(promo->IsNewApp("rozav.ivud.skyhop"));
 }
 
 TEST_F(MainMenu, CoversOfNewSongsMissingFromTheAtlasComeFromTheCoverBundleOpenedOnce) {
