@@ -67,6 +67,8 @@ void AppIcon::Awake() {
   }
   if (engine::Image* icon = iconImage.Get()) defaultIcon_ = icon->sprite;
   if (engine::Text* text = nameText.Get()) defaultName_ = text->text();
+  // No app is new before one is shown.
+  if (engine::Image* badge = newIconImage.Get()) badge->gameObject()->SetActive(false);
   if (engine::Transform* banner = Sibling("bannerImg"))
     if (auto* image = banner->gameObject()->GetComponent<engine::Image>()) defaultBanner_ = image->sprite;
 }
@@ -78,7 +80,6 @@ void AppIcon::Start() {
     if (auto* button = touch->gameObject()->GetComponent<engine::Button>()) button->onClick.AddListener([this] { LinkToAppStore(); });
   if (engine::Text* text = nameText.Get()) text->gameObject()->SetActive(isShowName);
   if (engine::Image* ad = adImage.Get()) ad->gameObject()->SetActive(isShowAD);
-  if (engine::Image* badge = newIconImage.Get()) badge->gameObject()->SetActive(false);
   if (isInitData) RereshData();
 }
 

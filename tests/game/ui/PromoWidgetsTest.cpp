@@ -57,6 +57,9 @@ TEST_F(PromoWidgets, MoreGamesShowsACardPerAppWithItsPicturesAndLinksToItsStoreP
   Serve("rozav.ivud.tidepool", false, false);  // no icon, no GIF: the card shows neither
   PromoManager& promo = Promo(test::Gift("rozav.ivud.skyhop", "Sky Hop") + test::Gift("rozav.ivud.tidepool", "Tide Pool"));
   ASSERT_EQ(promo.appList.size(), 2u);
+  // The pictures are in the cache before the panel first shows, as after a visit to the song list.
+  for (int i = 0; i < 2; ++i) promo.DownloadAppData(i, {});
+  ASSERT_TRUE(driver.RunUntil([&] { return !promo.Downloading(); }, 600));
   test::LogCapture log;
   ASSERT_NE(manager->ShowPanel(UIType::MOREGAME, false), nullptr);
   Step();
@@ -106,6 +109,19 @@ TEST_F(PromoWidgets, MoreGamesShowsACardPerAppWithItsPicturesAndLinksToItsStoreP
   EXPECT_FALSE(promo.IsNewApp("rozav.ivud.skyhop"));
   EXPECT_FALSE(Part<engine::Image>(skyhop, "appIcon/new").gameObject()->activeSelf());
   EXPECT_EQ(promo.GetNewAppNum(), 1);
+
+  // Shown again, from the cached pictures: the badge stays on the app not yet seen only.
+  ASSERT_TRUE(Tap("MoreGamePanel/bg/closeBtn"));
+  StepSeconds(1);
+  ASSERT_NE(manager->ShowPanel(UIType::MOREGAME, false), nullptr);
+  Step(2);
+  for (const char* name : {"app0", "app1"}) {
+    engine::GameObject* card = At(std::string("MoreGamePanel/bg/grid/") + name);
+    ASSERT_NE(card, nullptr) << name;
+    const bool tide = Part<engine::Text>(card, "name").text() == "Tide Pool";
+    EXPECT_EQ(Part<engine::Image>(card, "appIcon/new").gameObject()->activeSelf(), tide) << name;
+    EXPECT_EQ(Part<engine::Image>(card, "appIcon/icon").sprite != nullptr, !tide) << name;
+  }
 }
 
 TEST_F(PromoWidgets, WithoutAnAppTheGridIsEmpty) {
@@ -113,7 +129,12 @@ TEST_F(PromoWidgets, WithoutAnAppTheGridIsEmpty) {
   ASSERT_NE(manager->ShowPanel(UIType::MOREGAME, false), nullptr);
   Step();
   EXPECT_EQ(At("MoreGamePanel/bg/grid/app0"), nullptr);
-  EXPECT_FALSE(At("MoreGamePanel/bg/grid/cell")->activeSelf());
+  engine::GameObject* panel = At("MoreGamePanel");
+  ASSERT_NE(panel, nullptr);
+  engine::Transform* grid = panel->transform()->Find("bg/grid");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->childCount(), 1);  // the card template alone, hidden
+  EXPECT_FALSE(grid->GetChild(0)->gameObject()->activeSelf());
 }
 
 }  // namespace
