@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "tools/common/Files.h"
+#include "tools/content/PromotionList.h"
 #include "tools/music/SongList.h"
 
 namespace tools::content {
@@ -74,7 +75,8 @@ engine::Result<void> Replace(const fs::path& path, const ContentItem& item) {
 }  // namespace
 
 ContentSources ContentSourcesOf(const fs::path& assets, const fs::path& bundles) {
-  return {assets / "songs/catalogue.json", assets / "bundles/skins.json", assets / "content-server", bundles};
+  return {assets / "songs/catalogue.json", assets / "bundles/skins.json", assets / "content-server", bundles,
+          assets / "content-server/promotion.json"};
 }
 
 engine::Result<std::vector<ContentItem>> ContentTreeItems(const ContentSources& sources) {
@@ -129,6 +131,13 @@ engine::Result<std::vector<ContentItem>> ContentTreeItems(const ContentSources& 
   std::error_code noCovers;
   if (fs::is_regular_file(sources.bundles / kCoverBundlePath, noCovers))
     items.push_back({std::string(kCoverBundlePath), sources.bundles / kCoverBundlePath, {}});
+
+  // The promoted apps: the list and every picture it names.
+  if (!sources.promotion.empty()) {
+    auto promotion = PromotionItems(sources.promotion);
+    if (!promotion) return promotion.error();
+    for (ContentItem& item : promotion.value()) items.push_back(std::move(item));
+  }
 
   for (const char* page : kPages) {
     const fs::path source = sources.pages / page;

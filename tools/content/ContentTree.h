@@ -1,8 +1,9 @@
 #pragma once
 // The content-server tree: plain static files laid out exactly as the URL paths from its root. The
 // song list of every catalogue song and its version file, the stage and music bundles of the songs
-// that are downloaded, the skin bundles, the cover bundle of online songs (when the build made it)
-// and the pages the settings point at, taken from the build's outputs and copied only when changed.
+// that are downloaded, the skin bundles, the cover bundle of online songs (when the build made it),
+// the promotion list with its pictures and the pages the settings point at, taken from the build's
+// outputs or drawn here, and written only when changed.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,10 +21,12 @@ struct ContentSources {
   std::filesystem::path skins;      ///< assets/bundles/skins.json: the skin bundles' paths
   std::filesystem::path pages;      ///< the folder of "probe.txt", "index.html" and "privacy.html"
   std::filesystem::path bundles;    ///< the build's content tree, where the bundle packers wrote
+  std::filesystem::path promotion;  ///< the promoted apps (PromotionList.h); empty: no promotion list
 };
 
 /// The sources of a checkout's `assets` folder (assets/songs/catalogue.json,
-/// assets/bundles/skins.json, assets/content-server/) and the build's content tree `bundles`.
+/// assets/bundles/skins.json, assets/content-server/ with its promotion.json) and the build's
+/// content tree `bundles`.
 ContentSources ContentSourcesOf(const std::filesystem::path& assets, const std::filesystem::path& bundles);
 
 /// One file of the tree: its path from the root (the URL path less its leading "/") and its bytes,

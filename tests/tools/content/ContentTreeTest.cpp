@@ -48,7 +48,7 @@ class ContentTreeTest : public testing::Test {
                                "VantuS/Vantu1/V1.1.7/Skin/hero/herosamurai_assets", "VantuS/Vantu1/V1.1.7/Skin/mate/pixel"})
       Write(root / "content" / bundle, std::string("bundle ") + bundle);
     for (const char* page : {"probe.txt", "index.html", "privacy.html"}) Write(root / "pages" / page, page);
-    sources_paths_ = {root / "catalogue.json", root / "skins.json", root / "pages", root / "content"};
+    sources_paths_ = {root / "catalogue.json", root / "skins.json", root / "pages", root / "content", {}};
   }
 
   static void Write(const fs::path& file, const std::string& bytes) {
