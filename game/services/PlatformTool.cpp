@@ -9,7 +9,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kPlaceholder = "{package}";
-constexpr std::string_view kSystemMark = "system:";
 
 void OpenStorePage(std::string_view pkgName) {
   if (!PlatformTool::IsPackageId(pkgName)) {

@@ -146,6 +146,12 @@ TEST_F(ContentCommandTest, BuildsTheTreeOfTheWholeCatalogueOnceAndThenCopiesNoth
     expected.insert(skin["path"].get<std::string>());
   if (fs::exists(fs::path(VANTU_CONTENT_TREE) / "VantuS/Vantu1/OnlineMainPanel_new/onlinesongicon"))
     expected.insert("VantuS/Vantu1/OnlineMainPanel_new/onlinesongicon");
+  // The promotion list and each promoted app's three pictures.
+  expected.insert("V2/GameAndroid.xml");
+  const Json promotion = Json::parse(Slurp(fs::path(VANTU_SOURCE_DIR) / "assets/content-server/promotion.json"));
+  for (const Json& app : promotion["apps"])
+    for (const char* picture : {"icon.png", "icon.gif", "banner.png"})
+      expected.insert("Promotion/" + app["package"].get<std::string>() + "/" + picture);
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(tree))
     if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(tree).generic_string());
