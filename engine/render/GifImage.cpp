@@ -22,6 +22,7 @@ struct Reader {
 int Read(GifFileType* gif, GifByteType* into, int length) {
   auto* reader = static_cast<Reader*>(gif->UserData);
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(length, 0)), reader->bytes.size() - reader->at);
+  if (count == 0) return 0;
   std::memcpy(into, reader->bytes.data() + reader->at, count);
   reader->at += count;
   return static_cast<int>(count);
