@@ -218,6 +218,11 @@ void PromoManager::DownloadAppBanner(const AppData& app, PartReady action) {
 
 void PromoManager::Fetch(const std::string& remote, const std::string& local, std::int64_t maxBytes,
                          std::function<void()> done) {
+  // Offline nothing is asked for: the caller hears at once, as after a failed download.
+  if (engine::Settings::GetBool("offline")) {
+    if (done) done();
+    return;
+  }
   auto [waiting, first] = inFlight_.try_emplace(local);
   waiting->second.push_back(std::move(done));
   if (!first) return;

@@ -89,7 +89,8 @@ class PromoManager : public Singleton<PromoManager> {
 
  private:
   /// Downloads `remote` to `local` through a ".temp" beside it, renamed into place when whole;
-  /// callers asking for a file already on its way wait for that download.
+  /// callers asking for a file already on its way wait for that download. With the setting
+  /// "offline" nothing is downloaded and `done` runs at once.
   void Fetch(const std::string& remote, const std::string& local, std::int64_t maxBytes, std::function<void()> done);
 
   std::map<std::string, std::vector<std::function<void()>>> inFlight_;  ///< by local file

@@ -7,6 +7,7 @@
 #include "game/services/AdController.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/OurGameAnalysis.h"
+#include "game/services/PromoManager.h"
 #include "game/services/VidraAdManager.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void SDKManager::Awake() {
   Register<AdController>();
   Register<AdmobManager>();
   Register<VidraAdManager>();
+  Register<PromoManager>();
   OurGameAnalysis::Init("Vantu2", false);
 }
 

@@ -173,6 +173,22 @@ TEST_F(PromoManagerTest, NoListAndNoServerOffersNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(PromoManagerTest, OfflineTheCachedListIsReadAndNothingIsAskedFor) {
+  WriteCache(List(Gift("rozav.ivud.cached")));
+  server.Put("/V2/GameAndroid.xml", List(Gift("rozav.ivud.fresh")));
+  ASSERT_TRUE(engine::Settings::Apply("offline=true"));
+  auto* promo = engine::GameObject::Create("SDKManager")->AddComponent<PromoManager>();
+  promo->Init();
+  EXPECT_FALSE(promo->Downloading());
+  EXPECT_EQ(Packages(*promo), std::vector<std::string>{"rozav.ivud.cached"});
+  int heard = 0;
+  promo->DownloadAppData(0, [&](bool, bool, bool) { ++heard; });
+  EXPECT_EQ(heard, 3);
+  driver.Step(3);
+  EXPECT_EQ(server.Requests("/V2/GameAndroid.xml"), 0);
+  EXPECT_EQ(server.Requests("/Promotion/rozav.ivud.cached/icon.png"), 0);
+}
+
 TEST_F(PromoManagerTest, EveryAppIsHandedOutOncePerPassAndTheBagsLastComesLast) {
   auto* promo = engine::GameObject::Create("SDKManager")->AddComponent<PromoManager>();
   promo->appList.resize(3);
