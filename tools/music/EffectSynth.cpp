@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tools::music {
 namespace {
@@ -76,6 +77,22 @@ std::optional<std::vector<float>> Render(const Json& effect, std::string& error)
     const size_t dryFrames = dry.size();
     dry.resize(dryFrames + offset * repeats, 0.0);
     for (size_t i = offset; i < dry.size(); ++i) dry[i] += feedback * dry[i - offset];
+  }
+  if (effect.contains("repeat")) {
+    // The effect as a beat: laid again every "every" seconds from 0, the whole exactly "until"
+    // seconds long, so a looping source keeps the beats on one grid across the loop.
+    const double every = effect.at("repeat").at("every").get<double>();
+    const double until = effect.at("repeat").at("until").get<double>();
+    if (every <= 0 || until < every) {
+      error = "repeat needs a positive \"every\" and an \"until\" of at least one beat";
+      return std::nullopt;
+    }
+    std::vector<double> beats(static_cast<size_t>(std::llround(until * kSampleRate)), 0.0);
+    for (int k = 0; k * every < until - 1e-9; ++k) {
+      const size_t start = static_cast<size_t>(std::llround(k * every * kSampleRate));
+      for (size_t i = 0; i < dry.size() && start + i < beats.size(); ++i) beats[start + i] += dry[i];
+    }
+    dry = std::move(beats);
   }
   std::vector<float> out(dry.size());
   for (size_t i = 0; i < dry.size(); ++i) out[i] = static_cast<float>(std::tanh(dry[i]));  // soft ceiling

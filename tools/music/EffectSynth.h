@@ -11,7 +11,9 @@ namespace tools::music {
 /// Renders one effect, mono at 48 kHz. The description is an object with "voices", each
 /// {"wave": sine|triangle|square|saw|noise, "pitch" (MIDI) or "hz", optional "toPitch"/"toHz"
 /// glide, "at" and "len" in s, "attack", "release" in s, "gain", optional "lowpass" in Hz},
-/// and an optional "echo": [delay s, feedback]. Nothing and `error` set when it does not read.
+/// an optional "echo": [delay s, feedback], and an optional "repeat": {"every" s, "until" s} that
+/// makes it a beat: the sound again at 0, every, 2 × every, ... and the whole exactly "until" long.
+/// Nothing and `error` set when it does not read.
 std::optional<std::vector<float>> RenderEffect(const nlohmann::ordered_json& effect, std::string& error);
 
 }  // namespace tools::music

@@ -48,7 +48,7 @@ TEST(GeneratedSongList, VersionFileCarriesTheListsMd5AndPriorityOne) {
 
 TEST(GeneratedSounds, EveryClipIsAShortAudibleDistinctSound) {
   const std::vector<std::string> clips = {"menuConfirm", "count3",   "count2",         "count1",   "countGo",
-                                          "soundTest",   "menuClick", "menuCancel",    "vantu_loss_sfx",
+                                          "menuClick",   "menuCancel", "vantu_loss_sfx",
                                           "unlock_song", "popIn",    "popOut",         "noteMiss", "star_01",
                                           "star_02",     "star_03",  "game_spinner_rotating", "spin_reward"};
   std::vector<std::vector<float>> decoded;
@@ -65,6 +65,25 @@ TEST(GeneratedSounds, EveryClipIsAShortAudibleDistinctSound) {
     EXPECT_LE(peak, 1.0f);
     for (size_t i = 0; i < decoded.size(); ++i) EXPECT_NE(decoded[i], track->mono) << "same sound as " << clips[i];
     decoded.push_back(track->mono);
+  }
+}
+
+TEST(GeneratedSounds, TheCalibrationBeatClicksEveryHalfSecondAndLoopsOnItsGrid) {
+  const auto track = DecodeOgg(ResourceDir() / "Sounds/soundTest.ogg");
+  ASSERT_TRUE(track);
+  ASSERT_EQ(track->mono.size(), size_t{8 * 48000});  // 16 beats: a loop ends where a beat would fall
+  const auto peak = [&](double from, double to) {
+    float p = 0;
+    for (auto i = static_cast<size_t>(from * 48000); i < static_cast<size_t>(to * 48000); ++i) p = std::max(p, std::fabs(track->mono[i]));
+    return p;
+  };
+  for (int beat = 0; beat < 16; ++beat) {
+    SCOPED_TRACE(beat);
+    const double at = beat * 0.5;
+    // Quiet up to the beat (but for the encoder's faint pre-echo): the click starts on it.
+    EXPECT_LT(peak(std::max(0.0, at - 0.01), at), 0.05f);
+    EXPECT_GT(peak(at, at + 0.01), 0.2f);
+    EXPECT_LT(peak(at + 0.1, at + 0.49), 0.01f);
   }
 }
 
