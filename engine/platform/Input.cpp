@@ -22,6 +22,7 @@ struct Queued {
   int id = 0;  ///< pointer id, or mouse button
   Vec2 position;
   std::int32_t key = 0;
+  bool outside = false;  ///< from the window, or injected from outside the game
 };
 
 struct TouchSlot {
@@ -33,6 +34,8 @@ struct State {
   std::vector<Queued> pending;  // queued for the next frame
   std::vector<Queued> taking;   // the frame's queue, swapped with `pending`
   std::vector<PointerInput> pointerEvents;
+  std::vector<InputEvent> outsideEvents;
+  bool queueingOutside = false;  // what is queued now comes from outside the game
   std::vector<std::int32_t> held, down, up;
   std::array<bool, 3> buttonHeld{}, buttonDown{}, buttonUp{};
   Vec2 mouse;
@@ -60,6 +63,8 @@ void Input::ResetClassState() {
   s.pending.clear();
   s.taking.clear();
   s.pointerEvents.clear();
+  s.outsideEvents.clear();
+  s.queueingOutside = false;
   s.held.clear();
   s.down.clear();
   s.up.clear();
@@ -90,7 +95,8 @@ Vec2 ToScreen(float windowX, float windowY) {
 }
 
 void Queue(Kind kind, int id, Vec2 position, std::int32_t key = 0) {
-  S().pending.push_back(Queued{kind, id, position, key});
+  State& s = S();
+  s.pending.push_back(Queued{kind, id, position, key, s.queueingOutside});
 }
 
 /// A finger's window position from SDL's normalised coordinates.
@@ -177,8 +183,26 @@ TouchSlot* SlotFor(int pointerId) {
   return &S().touches[static_cast<std::size_t>(pointerId)];
 }
 
+void KeepOutside(const Queued& q) {
+  InputEvent::Kind kind;
+  switch (q.kind) {
+    case Kind::PointerDown: kind = InputEvent::Kind::PointerDown; break;
+    case Kind::PointerMove: kind = InputEvent::Kind::PointerMove; break;
+    case Kind::PointerUp: kind = InputEvent::Kind::PointerUp; break;
+    case Kind::KeyDown: kind = InputEvent::Kind::KeyDown; break;
+    case Kind::KeyUp: kind = InputEvent::Kind::KeyUp; break;
+    case Kind::Scroll: kind = InputEvent::Kind::Scroll; break;
+    case Kind::ButtonDown:
+    case Kind::ButtonUp:
+    default:
+      return;
+  }
+  S().outsideEvents.push_back(InputEvent{kind, q.id, q.position, q.key});
+}
+
 void Apply(const Queued& q) {
   State& s = S();
+  if (q.outside) KeepOutside(q);
   switch (q.kind) {
     case Kind::PointerDown:
     case Kind::PointerMove:
@@ -245,6 +269,7 @@ void Input::BeginFrame() {
   s.frame = Time::frameCount();
 
   s.pointerEvents.clear();
+  s.outsideEvents.clear();
   s.down.clear();
   s.up.clear();
   s.buttonDown = s.buttonUp = {};
@@ -257,7 +282,10 @@ void Input::BeginFrame() {
 
   if (!Engine::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_Event event;
+    const bool injecting = s.queueingOutside;
+    s.queueingOutside = true;
     while (SDL_PollEvent(&event) != 0) Translate(event);
+    s.queueingOutside = injecting;
   }
   std::swap(s.pending, s.taking);
   for (const Queued& q : s.taking) Apply(q);
@@ -299,6 +327,8 @@ Touch Input::GetTouch(int index) {
 }
 
 std::span<const PointerInput> Input::pointerEvents() { return S().pointerEvents; }
+std::span<const InputEvent> Input::outsideEvents() { return S().outsideEvents; }
+void Input::SetInjectingFromOutside(bool outside) { S().queueingOutside = outside; }
 
 void Input::InjectPointerDown(int pointerId, Vec2 screen) { Queue(Kind::PointerDown, pointerId, screen); }
 void Input::InjectPointerMove(int pointerId, Vec2 screen) { Queue(Kind::PointerMove, pointerId, screen); }

@@ -23,6 +23,17 @@ struct PointerInput {
   Vec2 position;
 };
 
+/// One event the game was given from outside it: from the window, or injected while
+/// Input::SetInjectingFromOutside is on (a script's, a bot's), but not what the game injects itself
+/// (a lane key's drag). A recording of a run's input keeps these.
+struct InputEvent {
+  enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Scroll };
+  Kind kind = Kind::PointerMove;
+  int pointerId = 0;      ///< pointers: as PointerInput
+  Vec2 position;          ///< pointers: screen pixels; Scroll: the notches
+  std::int32_t key = 0;   ///< keys: the SDL key code
+};
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };
 
 struct Touch {
@@ -71,6 +82,11 @@ class Input {
 
   /// This frame's pointer steps in the order they happened. Valid until the next frame.
   static std::span<const PointerInput> pointerEvents();
+  /// This frame's events from outside the game, in the order they came (mouse buttons other than
+  /// the left one are left out). Valid until the next frame.
+  static std::span<const InputEvent> outsideEvents();
+  /// While on, the Inject functions count as input from outside the game.
+  static void SetInjectingFromOutside(bool outside);
 
   /// Scripted input, queued for the next Input phase exactly like SDL's events. Pointer id
   /// kMousePointerId drives the mouse's left button; ids from 0 drive fingers.

@@ -70,3 +70,34 @@ TEST(InputTest, FingersAndTheMouseKeepTheirOwnStateAndStepsComeInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputTest, OnlyInputFromOutsideTheGameIsListedAsSuchInTheOrderItCame) {
+  Input::SetInjectingFromOutside(true);
+  Input::InjectKeyDown("J");
+  Input::InjectPointerDown(8, {10, 20});
+  Input::InjectScroll({0, -1});
+  Input::SetInjectingFromOutside(false);
+  Input::InjectPointerMove(8, {30, 20});  // what the game injects itself
+  Input::SetInjectingFromOutside(true);
+  Input::InjectKeyUp("J");
+  Input::SetInjectingFromOutside(false);
+  Engine::Step();
+  const auto events = Input::outsideEvents();
+  using Kind = engine::InputEvent::Kind;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, Kind::KeyDown);
+  EXPECT_EQ(Input::KeyName(events[0].key), "J");
+  EXPECT_EQ(events[1].kind, Kind::PointerDown);
+  EXPECT_EQ(events[1].pointerId, 8);
+  EXPECT_FLOAT_EQ(events[1].position.y, 20);
+  EXPECT_EQ(events[2].kind, Kind::Scroll);
+  EXPECT_FLOAT_EQ(events[2].position.y, -1);
+  EXPECT_EQ(events[3].kind, Kind::KeyUp);
+  EXPECT_EQ(Input::pointerEvents().size(), 2u);  // the game's own step still reaches it
+  Engine::Step();
+  EXPECT_TRUE(Input::outsideEvents().empty());
+}
+
+}  // namespace
