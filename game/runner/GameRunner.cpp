@@ -1,13 +1,9 @@
 #include "game/runner/GameRunner.h"
 
-#include <SDL.h>
-
 #include <memory>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -16,10 +12,6 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Settings.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
-#include "engine/render/WindowRenderer.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
 #include "game/content/SaveData.h"
@@ -29,23 +21,15 @@
 #include "game/flow/SceneIndex.h"
 #include "game/flow/SoundManager.h"
 #include "game/play/GameDataUI.h"
-#include "game/play/SightDrag.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/GameScenes.h"
-#include "game/runner/PanelScreenshots.h"
 #include "game/runner/RunTrace.h"
-#include "game/runner/UiTap.h"
+#include "game/runner/ScriptActions.h"
 
 namespace game {
 namespace {
 
 GameRunner* current = nullptr;  // the runner of the game, for its hooks' listeners
-
-engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
-  engine::HeadlessDriver::Options driver;
-  driver.frameStep = 1.0 / options.fps;
-  return driver;
-}
 
 }  // namespace
 
@@ -68,9 +52,6 @@ GameRunner::~GameRunner() {
   DownloadMgr::Instance().Shutdown();
   RunTrace::End();
   for (int id : systems_) engine::Engine::RemoveSystem(id);
-  if (engine::Renderer::target() == offscreen_.get() || engine::Renderer::target() == window_.get())
-    engine::Renderer::SetTarget(nullptr);
-  if (traceFile_) std::fclose(traceFile_);
   if (current == this) current = nullptr;
 }
 
@@ -85,13 +66,7 @@ int GameRunner::Start() {
       return kWrongArguments;
     }
   }
-  if (!options_.traceFile.empty()) {
-    traceFile_ = std::fopen(options_.traceFile.c_str(), "wb");
-    if (!traceFile_) {
-      Error("vantu: cannot write the trace file '" + options_.traceFile + "'");
-      return kOutputNotWritten;
-    }
-  }
+  if (!outputs_.Open(options_)) return kOutputNotWritten;
 
   // The data directory, the settings and the preferences store; the start-up controller reads the
   // saved state from it.
@@ -102,26 +77,17 @@ int GameRunner::Start() {
   if (!engine::Preferences::Open(engine::DataPaths::PreferencesFile())) return kUnreadableContent;
 
   // The clock, the screen and the output.
-  if (options_.headless) {
-    driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
-    const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
-    const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
-    const engine::PixelBox screen = engine::Letterbox(w, h);
-    engine::Screen::SetSize(screen.w, screen.h);
-    if (!options_.panelScreenshots.empty()) {
-      offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
-      if (!offscreen_) return kUnreadableContent;
-    }
-    shots_ = std::make_unique<PanelScreenshots>(options_.panelScreenshots, offscreen_.get());
-  } else {
-    window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
-                                             options_.height ? options_.height : 960);
-    if (!window_) return kWrongArguments;
-    engine::Renderer::SetTarget(window_.get());
-    engine::AudioSystem::OpenSdlDevice();
+  switch (frames_.Open(options_, !options_.panelScreenshots.empty())) {
+    case RunFrames::Opened::Ready:
+      break;
+    case RunFrames::Opened::NoWindow:
+      return kWrongArguments;
+    case RunFrames::Opened::NoSurface:
+      return kUnreadableContent;
   }
+  if (frames_.headless()) outputs_.ShootPanels(options_.panelScreenshots, frames_.surface());
 
-  if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
+  outputs_.BeginTrace();
   if (options_.dev) GameDataUI::DevKeys = true;
   current = this;
   systems_[0] = engine::Engine::AddSystem(engine::FramePhase::Input, [this] { RunInput(); });
@@ -134,10 +100,7 @@ int GameRunner::Start() {
   return kQuit;
 }
 
-void GameRunner::Step() {
-  if (driver_) driver_->Step();
-  else engine::Engine::Step();
-}
+void GameRunner::Step() { frames_.Step(); }
 
 int GameRunner::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
@@ -168,44 +131,29 @@ int GameRunner::RunHeadless() {
 }
 
 int GameRunner::RunWindow() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double frameSeconds = 1.0 / options_.fps;
-  while (!engine::Engine::quitRequested()) {
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    engine::Engine::Step();
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
-    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
-  }
+  while (!engine::Engine::quitRequested()) frames_.StepPaced();
   return FinishOutputs(kQuit);
 }
 
 int GameRunner::FinishOutputs(int status) {
-  RunTrace::End();
-  if (traceFile_) {
-    const bool written = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
-    if (std::fclose(traceFile_) != 0 || !written) {
-      engine::Log::Error("vantu: cannot write the trace file '" + options_.traceFile + "'");
-      outputFailed_ = true;
-    }
-    traceFile_ = nullptr;
-  }
-  if (shots_ && !shots_->CheckAllTaken("vantu")) outputFailed_ = true;
-  return status == kQuit && outputFailed_ ? kOutputNotWritten : status;
+  const bool written = outputs_.Finish();
+  return status == kQuit && !written ? kOutputNotWritten : status;
 }
 
 void GameRunner::RunInput() {
   const ScriptClocks clocks{SoundManager::SongTimeMs(), engine::Time::unscaledTimeAsDouble() * 1000,
                             &PanelRequests::IsActive};
-  // Taps and keys go one a frame; moves due together go together.
+  outputs_.Record(clocks.songMs, clocks.frameMs);
+  // Taps and keys go one a frame; moves and recorded input due together go together.
   if (script_)
     while (const InputAction* action = script_->NextDue(clocks)) {
       ++actionsFired_;
-      Execute(*action);
-      if (action->verb != InputAction::Verb::Move) break;
+      PerformAction(*action, "vantu");
+      if (!action->SharesFrame()) break;
     }
   if (options_.autoplay) RunBot();
 
-  if (shots_) shots_->BeforeRender();
+  outputs_.BeforeRender();
 }
 
 void GameRunner::RunBot() {
@@ -213,7 +161,8 @@ void GameRunner::RunBot() {
   const bool panelOverRun = PanelRequests::IsActive(UIType::PAUSE) || PanelRequests::IsActive(UIType::REVIVE) ||
                             PanelRequests::IsActive(UIType::LOAD);
   if (autoplay_ && !panelOverRun)
-    while (const InputAction* action = autoplay_->NextDue(SoundManager::SongTimeMs())) Execute(*action);
+    while (const InputAction* action = autoplay_->NextDue(SoundManager::SongTimeMs())) PerformAction(*action, "vantu");
+  const OutsideInput outside;  // the bot's taps are a player's
   panelBot_.Step();
 }
 
@@ -228,24 +177,6 @@ void GameRunner::PlanAutoplay() {
   autoplay_ = Autoplay::ScriptFor(chart->second->SongDic, SaveData::Instance().caliBrateValue);
 }
 
-void GameRunner::Execute(const InputAction& action) {
-  switch (action.verb) {
-    case InputAction::Verb::Move:
-      InjectSightDrag(action.side == InputAction::Side::Left ? SightSide::Left : SightSide::Right, action.x);
-      break;
-    case InputAction::Verb::Tap:
-      if (!TapUiObject(action.text)) engine::Log::Warning("vantu: nothing to tap at '" + action.text + "'");
-      break;
-    case InputAction::Verb::Key:
-      if (!engine::Input::InjectKeyPress(action.text)) engine::Log::Warning("vantu: unknown key '" + action.text + "'");
-      break;
-    case InputAction::Verb::Wait:  // passed over by the script itself
-      break;
-  }
-}
-
-void GameRunner::AfterRender() {
-  if (shots_ && !shots_->AfterRender()) outputFailed_ = true;
-}
+void GameRunner::AfterRender() { outputs_.AfterRender(); }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The whole game as `vantu` runs it: the start-up scene loaded and frames run until the game asks
 // to quit (the terms declined, the exit dialog), in a window or headless on the virtual clock, with
-// the input script, the autoplay bot, the trace and the panel screenshots.
+// the input script, the autoplay bot, the trace, the panel screenshots and the recording.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,14 +11,9 @@
 #include "game/core/UIType.h"
 #include "game/runner/InputScript.h"
 #include "game/runner/PanelBot.h"
-#include "game/runner/PanelScreenshots.h"
 #include "game/runner/PlayOptions.h"
-
-namespace engine {
-class HeadlessDriver;
-class OffscreenRenderer;
-class WindowRenderer;
-}  // namespace engine
+#include "game/runner/RunFrames.h"
+#include "game/runner/RunOutputs.h"
 
 namespace game {
 
@@ -39,7 +34,7 @@ class GameRunner {
   GameRunner& operator=(const GameRunner&) = delete;
 
   /// Also keeps the trace in `lines` (the caller's, alive until the runner goes); before Start.
-  void KeepTrace(std::string* lines) { traceLines_ = lines; }
+  void KeepTrace(std::string* lines) { outputs_.KeepTrace(lines); }
 
   /// Reads the script and opens the trace, sets up the data directory, the settings and the
   /// preferences store, the clock and the screen, registers the game's scenes and loads the start-up
@@ -59,8 +54,7 @@ class GameRunner {
   class Hooks;
   int RunHeadless();
   int RunWindow();
-  void RunInput();  // Input phase: the script, the bot, screenshots armed
-  void Execute(const InputAction& action);
+  void RunInput();  // Input phase: the recording, the script, the bot, screenshots armed
   void RunBot();  // --autoplay: the song's moves, start screens, tips and the revive refused
   void AfterRender();  // EndOfFrame: the armed screenshots saved
   void PlanAutoplay();  // a song has started: the bot's moves for its chart
@@ -69,15 +63,10 @@ class GameRunner {
   PlayOptions options_;
   std::optional<InputScript> script_;
   std::optional<InputScript> autoplay_;
-  std::unique_ptr<engine::HeadlessDriver> driver_;
-  std::unique_ptr<engine::WindowRenderer> window_;
-  std::unique_ptr<engine::OffscreenRenderer> offscreen_;
-  std::FILE* traceFile_ = nullptr;
-  std::string* traceLines_ = nullptr;
-  std::unique_ptr<PanelScreenshots> shots_;
+  RunFrames frames_;
+  RunOutputs outputs_{"vantu"};
   PanelBot panelBot_;
   int systems_[2] = {0, 0};
-  bool outputFailed_ = false;
   long long actionsFired_ = 0;
 };
 

@@ -72,6 +72,32 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (action.text.empty()) return fail(std::string(verb) + (verb == "tap" ? " needs a path" : " needs a key name"));
       if (action.verb == InputAction::Verb::Key && !engine::Input::IsKeyName(action.text))
         return fail("unknown key '" + action.text + "' (SDL key names, as Space, Return, Left Shift)");
+    } else if (verb == "pointer") {
+      action.verb = InputAction::Verb::Pointer;
+      const std::string_view step = Word(rest);
+      if (step == "down") action.step = InputAction::Step::Down;
+      else if (step == "move") action.step = InputAction::Step::Move;
+      else if (step == "up") action.step = InputAction::Step::Up;
+      else return fail("pointer needs down, move or up, not '" + std::string(step) + "'");
+      const std::string_view x = Word(rest), y = Word(rest);
+      if (!ParseNumber(x, action.canvasX) || !ParseNumber(y, action.canvasY))
+        return fail("pointer needs a canvas x and y, not '" + std::string(x) + " " + std::string(y) + "'");
+      const std::string_view finger = Word(rest);
+      if (!finger.empty() && (!ParseNumber(finger, action.pointerId) || action.pointerId < 0 ||
+                              action.pointerId >= engine::Input::kMaxTouches))
+        return fail("a pointer's finger is a number from 0 to " + std::to_string(engine::Input::kMaxTouches - 1) +
+                    ", not '" + std::string(finger) + "'");
+      if (!Trim(rest).empty()) return fail("pointer takes a step, x, y and a finger only");
+    } else if (verb == "keydown" || verb == "keyup") {
+      action.verb = verb == "keydown" ? InputAction::Verb::KeyDown : InputAction::Verb::KeyUp;
+      action.text = Trim(rest);
+      if (!engine::Input::IsKeyName(action.text))
+        return fail("unknown key '" + action.text + "' (SDL key names, as Space, Return, Left Shift)");
+    } else if (verb == "scroll") {
+      action.verb = InputAction::Verb::Scroll;
+      const std::string_view x = Word(rest), y = Word(rest);
+      if (!ParseNumber(x, action.x) || !ParseNumber(y, action.y) || !Trim(rest).empty())
+        return fail("scroll needs the notches right and away, as 0 1");
     } else if (verb == "wait") {
       action.verb = InputAction::Verb::Wait;
       action.text = Trim(rest);
@@ -80,7 +106,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (known == UInames.end()) return fail("unknown panel '" + action.text + "' (asset names, as MainPanel)");
       action.panel = static_cast<UIType>(known - UInames.begin());
     } else {
-      return fail("unknown verb '" + std::string(verb) + "' (move, tap, key or wait)");
+      return fail("unknown verb '" + std::string(verb) + "' (move, tap, key, wait, pointer, keydown, keyup or scroll)");
     }
     script.actions_.push_back(std::move(action));
   }

@@ -5,6 +5,10 @@
 // action fired (menus have no song clock). Verbs: "move left|right X" (a drag that carries a sight
 // toward canvas x X), "tap PATH" (press and release a UI object), "key NAME" (press and release a
 // key by SDL name), "wait PANEL" (the lines after it wait until that panel, by asset name, is shown).
+// A recorded run (InputRecorder) uses the raw verbs, which go in the frame they are due together:
+// "pointer down|move|up X Y [FINGER]" (a pointer step at canvas point X, Y: the 1080-wide layout,
+// origin at the centre, y up; the mouse's left button, or finger FINGER from 0), "keydown NAME",
+// "keyup NAME" and "scroll DX DY" (a wheel turn in notches).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,16 +19,25 @@
 namespace game {
 
 struct InputAction {
-  enum class Verb { Move, Tap, Key, Wait };
+  enum class Verb { Move, Tap, Key, Wait, Pointer, KeyDown, KeyUp, Scroll };
   enum class Side { Left, Right };
+  enum class Step { Down, Move, Up };
 
   double songMs = 0;       ///< the song time it waits for; with `afterPrevious` the frame ms after the previous action
   Verb verb = Verb::Move;
   Side side = Side::Left;  ///< Move: which sight
-  float x = 0;             ///< Move: target in canvas units
+  float x = 0;             ///< Move: target in canvas units; Scroll: notches right
   std::string text;        ///< Tap: the object's path; Key: the key's name; Wait: the panel's asset name
   bool afterPrevious = false;   ///< a "+MS" line
   UIType panel = UIType::MAIN;  ///< Wait: the panel
+  float y = 0;                  ///< Scroll: notches away from the user
+  Step step = Step::Down;       ///< Pointer: which step
+  int pointerId = -1;           ///< Pointer: -1 the mouse, from 0 a finger
+  double canvasX = 0, canvasY = 0;  ///< Pointer: the canvas point (in full, so a recording plays back exactly)
+
+  /// Actions due in one frame all go in it: moves and the raw verbs; after a tap or key the rest
+  /// waits for the next frame.
+  bool SharesFrame() const { return verb != Verb::Tap && verb != Verb::Key && verb != Verb::Wait; }
 };
 
 /// The clocks an action waits for, and whether a panel is shown (for "wait").

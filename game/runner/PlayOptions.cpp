@@ -54,6 +54,9 @@ PlayOptionsOrError Parse(std::span<const std::string_view> args, bool wholeGame)
     } else if (arg == "--input") {
       if (!value(v) || v.empty()) return Wrong("--input needs a file");
       o.inputFile = v;
+    } else if (arg == "--record") {
+      if (!value(v) || v.empty()) return Wrong("--record needs a file");
+      o.recordFile = v;
     } else if (arg == "--trace") {
       if (!value(v) || v.empty()) return Wrong("--trace needs a file");
       o.traceFile = v;

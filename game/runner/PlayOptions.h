@@ -31,6 +31,7 @@ struct PlayOptions {
   bool dev = false;                        ///< development keys (F1 to F4)
   std::string inputFile;                   ///< --input, empty for none
   std::string traceFile;                   ///< --trace, empty for none
+  std::string recordFile;                  ///< --record: the run's input written as an input script
   std::vector<ScreenshotRequest> screenshots;
   std::vector<PanelScreenshotRequest> panelScreenshots;  ///< --screenshot-on, in order
   int width = 0, height = 0;               ///< --size; 0 = the default of the mode
@@ -53,12 +54,12 @@ PlayOptionsOrError ParseGameOptions(std::span<const std::string_view> args);
 
 /// The usage line of `vantu play`.
 inline constexpr std::string_view kPlayUsage =
-    "[--headless] --song ID [--difficulty easy|normal|hard] [--autoplay] [--input FILE] [--trace FILE] "
+    "[--headless] --song ID [--difficulty easy|normal|hard] [--autoplay] [--input FILE] [--record FILE] [--trace FILE] "
     "[--screenshot-at SEC:FILE]... [--screenshot-on PANEL:FILE]... [--size WxH] [--data-dir DIR] "
     "[--set KEY=VALUE]... [--fps N] [--dev]";
 /// The usage line of `vantu` with no command.
 inline constexpr std::string_view kGameUsage =
-    "[--headless] [--autoplay] [--input FILE] [--trace FILE] [--screenshot-on PANEL:FILE]... [--size WxH] "
+    "[--headless] [--autoplay] [--input FILE] [--record FILE] [--trace FILE] [--screenshot-on PANEL:FILE]... [--size WxH] "
     "[--data-dir DIR] [--set KEY=VALUE]... [--fps N] [--dev]";
 
 }  // namespace game

@@ -1,8 +1,6 @@
 #include "game/content/SongRules.h"
 #include "game/runner/PlayRunner.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,10 +8,8 @@
 #include <vector>
 
 #include "engine/assets/Prefab.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/HeadlessDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -25,8 +21,6 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
-#include "engine/render/WindowRenderer.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
 #include "game/content/NetworkTool.h"
@@ -43,24 +37,16 @@
 #include "game/play/BigBox.h"
 #include "game/play/GameDataUI.h"
 #include "game/content/JsonSong.h"
-#include "game/play/SightDrag.h"
 #include "game/runner/Autoplay.h"
 #include "game/runner/GameScenes.h"
-#include "game/runner/PanelScreenshots.h"
 #include "game/runner/RunTrace.h"
+#include "game/runner/ScriptActions.h"
 #include "game/runner/UiTap.h"
 #include "game/ui/GameOverPanelUI.h"
 #include "game/ui/LoadPanel.h"
 
 namespace game {
 namespace {
-
-
-engine::HeadlessDriver::Options DriverOptions(const PlayOptions& options) {
-  engine::HeadlessDriver::Options driver;
-  driver.frameStep = 1.0 / options.fps;
-  return driver;
-}
 
 // A song that plays from the built-in resources needs no bundles.
 bool NeedsBundles(const SongData& song) {
@@ -99,9 +85,6 @@ PlayRunner::~PlayRunner() {
   DownloadMgr::Instance().Shutdown();
   RunTrace::End();
   for (int id : systems_) engine::Engine::RemoveSystem(id);
-  if (engine::Renderer::target() == offscreen_.get() || engine::Renderer::target() == window_.get())
-    engine::Renderer::SetTarget(nullptr);
-  if (traceFile_) std::fclose(traceFile_);
 }
 
 int PlayRunner::Start() {
@@ -121,13 +104,7 @@ int PlayRunner::StartUp() {
       return kWrongArguments;
     }
   }
-  if (!options_.traceFile.empty()) {
-    traceFile_ = std::fopen(options_.traceFile.c_str(), "wb");
-    if (!traceFile_) {
-      Error("vantu play: cannot write the trace file '" + options_.traceFile + "'");
-      return kOutputNotWritten;
-    }
-  }
+  if (!outputs_.Open(options_)) return kOutputNotWritten;
   std::sort(options_.screenshots.begin(), options_.screenshots.end(),
             [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.songSeconds < b.songSeconds; });
 
@@ -141,25 +118,17 @@ int PlayRunner::StartUp() {
   if (!engine::Preferences::Open(engine::DataPaths::PreferencesFile())) return kUnreadableContent;
 
   // The clock, the screen and the output.
-  if (options_.headless) {
-    driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
-    // The screen is the 9:16 box of the size asked for, as in the window; pictures get the bars.
-    const int w = options_.width ? options_.width : engine::Screen::kDefaultWidth;
-    const int h = options_.height ? options_.height : engine::Screen::kDefaultHeight;
-    const engine::PixelBox screen = engine::Letterbox(w, h);
-    engine::Screen::SetSize(screen.w, screen.h);
-    if (!options_.screenshots.empty() || !options_.panelScreenshots.empty() || drawEveryFrame_) {
-      offscreen_ = engine::OffscreenRenderer::CreateLetterboxed(w, h);
-      if (!offscreen_) return kUnreadableContent;
-      if (drawEveryFrame_) engine::Renderer::SetTarget(offscreen_.get());
-    }
-    panelShots_ = std::make_unique<PanelScreenshots>(options_.panelScreenshots, offscreen_.get());
-  } else {
-    window_ = engine::WindowRenderer::Create("Vantu", options_.width ? options_.width : 540,
-                                             options_.height ? options_.height : 960);
-    if (!window_) return kWrongArguments;
-    engine::Renderer::SetTarget(window_.get());
-    engine::AudioSystem::OpenSdlDevice();
+  switch (frames_.Open(options_, !options_.screenshots.empty() || !options_.panelScreenshots.empty() || drawEveryFrame_)) {
+    case RunFrames::Opened::Ready:
+      break;
+    case RunFrames::Opened::NoWindow:
+      return kWrongArguments;
+    case RunFrames::Opened::NoSurface:
+      return kUnreadableContent;
+  }
+  if (frames_.headless()) {
+    if (drawEveryFrame_) engine::Renderer::SetTarget(frames_.surface());
+    outputs_.ShootPanels(options_.panelScreenshots, frames_.surface());
   }
 
   if (!RegisterGameScenes(GameSceneOptions{.startAtMenu = false})) return kUnreadableContent;
@@ -197,7 +166,7 @@ int PlayRunner::StartUp() {
   GameManager::Instance().curSong = song_;
   // The run's clock starts with its song's load, however long start-up took.
   engine::Time::Reset();
-  if (options_.headless) driver_ = std::make_unique<engine::HeadlessDriver>(DriverOptions(options_));
+  frames_.RestartClock();
   // A song whose bundles are here has its chart read now, so that an unreadable one stops the run
   // before it starts; the run's own start registers the bundles again. A song with bundles to
   // download has it read after the download (RunHeadless).
@@ -205,7 +174,7 @@ int PlayRunner::StartUp() {
   if (chartChecked_ && !ChartReadable()) return kUnreadableContent;
 
   // Trace from the first post on.
-  if (traceFile_ || traceLines_) RunTrace::Begin(&SoundManager::SongTimeMs, traceFile_, traceLines_);
+  outputs_.BeginTrace();
   if (options_.dev) GameDataUI::DevKeys = true;
 
   systems_[0] = engine::Engine::AddSystem(engine::FramePhase::Input, [this] {
@@ -239,21 +208,12 @@ bool PlayRunner::ChartReadable() {
 }
 
 bool PlayRunner::StepStartUp(const std::function<bool()>& done) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double frameSeconds = 1.0 / options_.fps;
   while (!done()) {
     if (engine::Engine::quitRequested()) {
       engine::Log::Error("vantu play: stopped before the run started");
       return false;
     }
-    if (driver_) {
-      driver_->Step();
-      continue;
-    }
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    engine::Engine::Step();
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
-    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
+    frames_.StepPaced();
   }
   return true;
 }
@@ -277,10 +237,7 @@ bool PlayRunner::finished() const {
 
 bool PlayRunner::paused() const { return PanelRequests::IsActive(UIType::PAUSE); }
 
-void PlayRunner::Step() {
-  if (driver_) driver_->Step();
-  else engine::Engine::Step();
-}
+void PlayRunner::Step() { frames_.Step(); }
 
 int PlayRunner::RunHeadless() {
   double lastSong = -1, lastMove = 0;
@@ -312,97 +269,71 @@ int PlayRunner::RunHeadless() {
 }
 
 int PlayRunner::RunWindow() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double frameSeconds = 1.0 / options_.fps;
-  while (!engine::Engine::quitRequested() && failure_ == kPlayed) {
-    const Uint64 begin = SDL_GetPerformanceCounter();
-    engine::Engine::Step();
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(frequency);
-    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000));
-  }
+  while (!engine::Engine::quitRequested() && failure_ == kPlayed) frames_.StepPaced();
   return FinishOutputs(failure_);
 }
 
 int PlayRunner::FinishOutputs(int status) {
-  RunTrace::End();
-  if (traceFile_) {
-    const bool written = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
-    if (std::fclose(traceFile_) != 0 || !written) {
-      engine::Log::Error("vantu play: cannot write the trace file '" + options_.traceFile + "'");
-      outputFailed_ = true;
-    }
-    traceFile_ = nullptr;
-  }
   // A run that ended early (a defeat, a stall) may never reach a screenshot's time; any untaken
   // screenshot is an output not written.
   for (std::size_t i = nextShot_; i < options_.screenshots.size(); ++i) {
     const ScreenshotRequest& shot = options_.screenshots[i];
     engine::Log::Error("vantu play: no frame reached song time " + std::to_string(shot.songSeconds) +
                        " s, so the screenshot '" + shot.file + "' was not taken");
-    outputFailed_ = true;
+    outputs_.Fail();
   }
   nextShot_ = options_.screenshots.size();
-  if (panelShots_ && !panelShots_->CheckAllTaken("vantu play")) outputFailed_ = true;
-  return status == kPlayed && outputFailed_ ? kOutputNotWritten : status;
+  const bool written = outputs_.Finish();
+  return status == kPlayed && !written ? kOutputNotWritten : status;
 }
 
 void PlayRunner::RunInput() {
-  // The loading panel covers the play screen until the run's notes are released.
+  // The loading panel covers the play screen until the run's notes are released; scripts act, and
+  // the recording records, from then on.
   if (!released()) return;
   const double songMs = SoundManager::SongTimeMs();
   // Taps and keys go one a frame, so a script can pause and resume at one song time (the paused
-  // clock waits there); moves due together go together.
+  // clock waits there); moves and recorded input due together go together.
   const ScriptClocks clocks{songMs, engine::Time::unscaledTimeAsDouble() * 1000, &PanelRequests::IsActive};
+  outputs_.Record(clocks.songMs, clocks.frameMs);
   if (script_)
     while (const InputAction* action = script_->NextDue(clocks)) {
-      Execute(*action);
-      if (action->verb != InputAction::Verb::Move) break;
+      PerformAction(*action, "vantu play");
+      if (!action->SharesFrame()) break;
     }
   // The bot waits for a panel over the run to close before it touches the sights again.
   if (autoplay_ && !PanelRequests::IsActive(UIType::PAUSE) && !PanelRequests::IsActive(UIType::REVIVE))
-    while (const InputAction* action = autoplay_->NextDue(songMs)) Execute(*action);
-  if (options_.autoplay) panelBot_.Step();
-}
-
-void PlayRunner::Execute(const InputAction& action) {
-  switch (action.verb) {
-    case InputAction::Verb::Move:
-      InjectSightDrag(action.side == InputAction::Side::Left ? SightSide::Left : SightSide::Right, action.x);
-      break;
-    case InputAction::Verb::Tap:
-      if (!Tap(action.text)) engine::Log::Warning("vantu play: nothing to tap at '" + action.text + "'");
-      break;
-    case InputAction::Verb::Key:
-      if (!engine::Input::InjectKeyPress(action.text))
-        engine::Log::Warning("vantu play: unknown key '" + action.text + "'");
-      break;
-    case InputAction::Verb::Wait:  // passed over by the script itself
-      break;
+    while (const InputAction* action = autoplay_->NextDue(songMs)) PerformAction(*action, "vantu play");
+  if (options_.autoplay) {
+    const OutsideInput outside;  // the bot's taps are a player's
+    panelBot_.Step();
   }
 }
 
 bool PlayRunner::Tap(const std::string& path) { return TapUiObject(path); }
 
 void PlayRunner::BeforeRender() {
-  if (panelShots_) panelShots_->BeforeRender();
-  if (!offscreen_ || drawEveryFrame_ || nextShot_ >= options_.screenshots.size()) return;
+  outputs_.BeforeRender();
+  engine::OffscreenRenderer* offscreen = frames_.surface();
+  if (!offscreen || drawEveryFrame_ || nextShot_ >= options_.screenshots.size()) return;
   if (SoundManager::SongTimeMs() < options_.screenshots[nextShot_].songSeconds * 1000) return;
-  engine::Renderer::SetTarget(offscreen_.get());
+  engine::Renderer::SetTarget(offscreen);
   shotArmed_ = true;
 }
 
 void PlayRunner::AfterRender() {
-  if (panelShots_ && !panelShots_->AfterRender()) outputFailed_ = true;
-  if (!offscreen_) return;
+  outputs_.AfterRender();
+  engine::OffscreenRenderer* offscreen = frames_.surface();
+  if (!offscreen) return;
   while (nextShot_ < options_.screenshots.size() &&
          (shotArmed_ || drawEveryFrame_) &&
          SoundManager::SongTimeMs() >= options_.screenshots[nextShot_].songSeconds * 1000) {
     const ScreenshotRequest& shot = options_.screenshots[nextShot_++];
-    if (offscreen_->SavePng(shot.file)) {
+    if (offscreen->SavePng(shot.file)) {
       engine::Log::Info("vantu play: screenshot " + shot.file);
     } else {
       engine::Log::Error("vantu play: cannot write the screenshot '" + shot.file + "'");
-      outputFailed_ = true;
+      outputs_.Fail();
     }
   }
   if (shotArmed_ && !drawEveryFrame_) engine::Renderer::SetTarget(nullptr);
@@ -415,7 +346,7 @@ void PlayRunner::OnRecord(const ResultsRecord& record) {
   std::cout << record.ToJson() << std::endl;
   if (!std::cout) {
     engine::Log::Error("vantu play: cannot write the results record to standard output");
-    outputFailed_ = true;
+    outputs_.Fail();
   }
 }
 

@@ -11,15 +11,10 @@
 #include "game/core/SongData.h"
 #include "game/runner/InputScript.h"
 #include "game/runner/PanelBot.h"
-#include "game/runner/PanelScreenshots.h"
 #include "game/runner/PlayOptions.h"
 #include "game/runner/ResultsRecord.h"
-
-namespace engine {
-class HeadlessDriver;
-class OffscreenRenderer;
-class WindowRenderer;
-}  // namespace engine
+#include "game/runner/RunFrames.h"
+#include "game/runner/RunOutputs.h"
 
 namespace game {
 
@@ -40,7 +35,7 @@ class PlayRunner {
   PlayRunner& operator=(const PlayRunner&) = delete;
 
   /// Also keeps the trace in `lines` (the caller's, alive until the runner goes); before Start.
-  void KeepTrace(std::string* lines) { traceLines_ = lines; }
+  void KeepTrace(std::string* lines) { outputs_.KeepTrace(lines); }
   /// Draws every frame into an off-screen surface of the screen's size (benchmarks); before Start.
   void DrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
 
@@ -80,8 +75,7 @@ class PlayRunner {
   bool StepStartUp(const std::function<bool()>& done);
   bool ChartReadable();  // reads the song's chart from its registered bundles; an error line if not
   void PlanAutoplay();   // the run started: the bot's moves for its chart
-  void RunInput();                 // Input phase: scripts, autoplay's taps, window keys
-  void Execute(const InputAction& action);
+  void RunInput();                 // Input phase: the recording, scripts, autoplay's taps
   void BeforeRender();             // Input phase: arms a screenshot for this frame
   void AfterRender();              // EndOfFrame: saves it
   void OnRecord(const ResultsRecord& record);
@@ -92,19 +86,14 @@ class PlayRunner {
   std::optional<InputScript> script_;
   std::optional<InputScript> autoplay_;
   std::optional<ResultsRecord> record_;
-  std::unique_ptr<engine::HeadlessDriver> driver_;
-  std::unique_ptr<engine::WindowRenderer> window_;
-  std::unique_ptr<engine::OffscreenRenderer> offscreen_;
-  std::unique_ptr<PanelScreenshots> panelShots_;
+  RunFrames frames_;
+  RunOutputs outputs_{"vantu play"};
   PanelBot panelBot_;
-  std::FILE* traceFile_ = nullptr;
-  std::string* traceLines_ = nullptr;
   bool drawEveryFrame_ = false;
   bool shotArmed_ = false;
   std::size_t nextShot_ = 0;
   int systems_[3] = {0, 0, 0};
   int failure_ = kPlayed;  // a failure found during the run (an unreadable chart at InitGame)
-  bool outputFailed_ = false;  // the record or a screenshot could not be written
   bool released_ = false;
   bool chartChecked_ = false;  // the song's chart was read before its run
 };

@@ -14,7 +14,7 @@ PlayOptionsOrError Parse(std::vector<std::string_view> args) { return ParsePlayO
 
 TEST(PlayOptions, ReadsEveryOption) {
   const auto r = Parse({"--headless", "--song", "1003", "--difficulty", "hard", "--autoplay", "--input", "in.txt",
-                        "--trace", "t.txt", "--screenshot-at", "12.5:a.png", "--screenshot-at", "3:b:c.png", "--size",
+                        "--record", "r.txt", "--trace", "t.txt", "--screenshot-at", "12.5:a.png", "--screenshot-at", "3:b:c.png", "--size",
                         "720x1280", "--data-dir", "/tmp/d", "--set", "offline=true", "--set", "a=b=c", "--fps", "240",
                         "--dev"});
   ASSERT_TRUE(r.options) << r.error;
@@ -23,6 +23,7 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_EQ(o.songId, "1003");
   EXPECT_EQ(o.difficulty, "-hard");
   EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.recordFile, "r.txt");
   EXPECT_EQ(o.traceFile, "t.txt");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[0].songSeconds, 12.5);
@@ -114,12 +115,44 @@ TEST(InputScript, ReadsTheThreeVerbsSkippingBlankLinesAndComments) {
   EXPECT_EQ(a[3].text, "Left Shift");
 }
 
+TEST(InputScript, ReadsTheRecordedVerbsWhichShareAFrame) {
+  std::string error;
+  const auto script = InputScript::Parse(
+      "+16.666666666666668 pointer down -12.5 300\n0 pointer move 1 -2 8\n0 pointer up 1 -2 8\n"
+      "+0 keydown Left Shift\n+0 keyup J\n+0 scroll 0 -1\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  const auto& a = script->actions();
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0].verb, InputAction::Verb::Pointer);
+  EXPECT_EQ(a[0].step, InputAction::Step::Down);
+  EXPECT_EQ(a[0].songMs, 16.666666666666668);  // read back to the same number as written
+  EXPECT_EQ(a[0].pointerId, -1);                // the mouse
+  EXPECT_EQ(a[0].canvasX, -12.5);
+  EXPECT_EQ(a[0].canvasY, 300);
+  EXPECT_EQ(a[1].step, InputAction::Step::Move);
+  EXPECT_EQ(a[2].step, InputAction::Step::Up);
+  EXPECT_EQ(a[2].pointerId, 8);
+  EXPECT_EQ(a[3].verb, InputAction::Verb::KeyDown);
+  EXPECT_EQ(a[3].text, "Left Shift");
+  EXPECT_EQ(a[4].verb, InputAction::Verb::KeyUp);
+  EXPECT_EQ(a[5].verb, InputAction::Verb::Scroll);
+  EXPECT_FLOAT_EQ(a[5].y, -1);
+  for (const InputAction& action : a) EXPECT_TRUE(action.SharesFrame());
+}
+
 TEST(InputScript, NamesTheLineOfAMalformedAction) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"soon move left 3", "line 1: 'soon' is not a song time in ms nor +MS after the previous action"},
       {"\n-5 tap X", "line 2: '-5' is not a song time in ms nor +MS after the previous action"},
       {"+-5 tap X", "line 1: '+-5' is not a song time in ms nor +MS after the previous action"},
-      {"10 jump", "line 1: unknown verb 'jump' (move, tap, key or wait)"},
+      {"10 jump", "line 1: unknown verb 'jump' (move, tap, key, wait, pointer, keydown, keyup or scroll)"},
+      {"10 pointer press 1 2", "line 1: pointer needs down, move or up, not 'press'"},
+      {"10 pointer down 1", "line 1: pointer needs a canvas x and y, not '1 '"},
+      {"10 pointer up 1 2 10", "line 1: a pointer's finger is a number from 0 to 9, not '10'"},
+      {"10 pointer up 1 2 3 4", "line 1: pointer takes a step, x, y and a finger only"},
+      {"10 keyup Spacebar", "line 1: unknown key 'Spacebar' (SDL key names, as Space, Return, Left Shift)"},
+      {"10 scroll 1", "line 1: scroll needs the notches right and away, as 0 1"},
       {"10 move up 3", "line 1: move needs left or right, not 'up'"},
       {"10 move left far", "line 1: move needs a canvas x, not 'far'"},
       {"10 move left 3 4", "line 1: move takes a side and an x only"},
