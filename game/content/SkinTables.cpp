@@ -6,7 +6,7 @@ namespace game {
 const std::vector<std::string> DataManager::skinList = {
     "heroCar",         "heroAndMate_assets", "heroChristmas_assets", "heroGhost_assets",
     "heroBlock_assets", "heroBlockChristmas_assets", "heroWarrior", "heroDrake_assets",
-    "heroSamurai_assets", "heroStudent", "heroGuest"};
+    "heroSamurai_assets", "heroStudent", "heroGuest_assets"};
 const std::vector<std::string> DataManager::skinIconList = {
     "hero",       "heroAndMate",        "heroChristmas", "heroGhost", "heroBlock", "heroBlockChristmas",
     "heroWarrior", "heroDrake", "heroSamurai", "heroStudent", "heroGuest"};

@@ -125,7 +125,7 @@ TEST(StageSetUp, SkinPlacementsOfPlayerBackgroundAndPartner) {
   {
     StageScene scene;  // the tall skin; a blocks stage pushes the background back
     SaveData::Instance().skinId = 10;
-    scene.PackSkin("heroGuest");
+    scene.PackSkin("heroGuest_assets");
     scene.Build(StageScene::Song("1040", "scene20", "rival", "blocks"), StageJson("x", false, false, false, false));
     EXPECT_EQ(scene.Stage("hero")->transform()->localScale, (engine::Vec3{10, 10, 1}));
     EXPECT_FLOAT_EQ(scene.Stage("bg")->transform()->position().z, 50);
