@@ -75,6 +75,13 @@ std::shared_ptr<const engine::AnimatorController> SkinControllers::ChangeSkin(in
   return nullptr;
 }
 
+bool SkinControllers::HasSkin(int kind, int id) {
+  const std::string* name = SkinName(kind, id, false);
+  if (!name) return false;
+  return engine::Resources::FullPath(ResourceOf(kind, *name, *name + "_image"), kControllerFile).has_value() ||
+         DataManager::checkSkinAssest(*name);
+}
+
 void SkinControllers::PrefetchSheets(int kind, int id) {
   const std::string* name = SkinName(kind, id, false);  // an unknown skin is reported when worn
   if (!name) return;

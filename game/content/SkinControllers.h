@@ -19,6 +19,11 @@ class SkinControllers {
   /// with a warning, for an unknown kind or id, or a skin found in neither place.
   static std::shared_ptr<const engine::AnimatorController> ChangeSkin(int kind, int id, bool IsSprite);
 
+  /// True when skin `id` of `kind` can be shown without a download: its "_image" controller is
+  /// built in, or its bundle is in the cache folder under the lower-cased skin name. False for an
+  /// unknown kind or id.
+  static bool HasSkin(int kind, int id);
+
   /// Starts decoding, off the main thread, the sheets that the "_sprite" controller of built-in
   /// skin `id` of `kind` draws from and that are not read yet (engine/render/TexturePrefetch.h).
   static void PrefetchSheets(int kind, int id);

@@ -36,6 +36,7 @@
 #include "game/ui/RewardPanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/ShowPanel.h"
+#include "game/ui/SkinItem.h"
 #include "game/ui/SkinPanel.h"
 #include "game/ui/SongItem.h"
 #include "game/ui/SongScroll.h"
@@ -65,7 +66,8 @@ constexpr Factory kFactories[] = {
     {"MoreGamePanel", &UIBase::PanelFromPrefab<MoreGamePanel>},
     {"OffNetPanel", &UIBase::PanelFromPrefab<OffNetPanel>},
     {"SettingPanel", &UIBase::PanelFromPrefab<SettingPanel>},
-    {"SkinPanel", &UIBase::PanelFromPrefab<SkinPanel>},
+    {"SkinPanel", &SkinPanel::FromPrefab},
+    {"SkinItem", &engine::PlainFactory<SkinItem>},
     {"LoadPanel", &LoadPanel::FromPrefab},
     {"UIManager", &engine::PlainFactory<UIManager>},
     {"GameOverPanelUI", &GameOverPanelUI::FromPrefab},
@@ -82,7 +84,7 @@ constexpr Factory kFactories[] = {
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
                                                             &RevivePanel::ResetClassState, &LoadPanel::ResetClassState,
-                                                            &SongItem::ResetClassState};
+                                                            &SongItem::ResetClassState, &SkinItem::ResetClassState};
 
 bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();
