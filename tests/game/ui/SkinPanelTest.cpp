@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
 #include "game/content/DataManager.h"
 #include "game/content/DownloadMgr.h"
 #include "game/content/SaveData.h"
@@ -247,6 +251,37 @@ TEST_F(SkinPanelTest, UseWearsAnOwnedSkinAndATapOnlyPreviews) {
   EXPECT_FALSE(ActiveAt(Cell(4, "select")));
   EXPECT_TRUE(ActiveAt(Cell(4, "btn/check")));
   EXPECT_EQ(Saved().skinMateId, 4) << "a preview wears nothing";
+}
+
+// Skin 10 is drawn at a tenth of the others' size (for the stage's scale of 10): previewed, it
+// stands as tall as the player skin 0. The shop is written to $VANTU_SHOT_DIR/skin_shop.png when
+// that is set.
+TEST_F(SkinPanelTest, TheGuestSkinStandsAsTallAsTheOthersInThePreview) {
+  Cache("heroguest_assets");
+  auto target = engine::OffscreenRenderer::Create(540, 960);
+  ASSERT_NE(target, nullptr);
+  engine::Renderer::SetTarget(target.get());
+  engine::GameObject::Create("Camera")->AddComponent<engine::Camera>()->backgroundColor = engine::Color::Black();
+  SkinPanel* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  const auto drawnHeight = [panel] {
+    const engine::GameObject* hero = panel->heroObj.Get();
+    const auto* rect = hero ? hero->GetComponent<engine::RectTransform>() : nullptr;
+    return rect ? rect->rect().height * hero->transform()->localScale.y : -1.0f;
+  };
+  const float player = drawnHeight();
+  EXPECT_GT(player, 150);
+  ASSERT_GT(panel->Items().size(), 10u);
+  SkinItem* guest = panel->Items()[10].Get();
+  ASSERT_NE(guest, nullptr);
+  guest->onPreview();
+  Step(3);
+  EXPECT_EQ(Controller(panel->previewAC_Hero), "heroGuest_assets_image");
+  EXPECT_NEAR(drawnHeight(), player, player * 0.15f);
+  if (const char* dir = std::getenv("VANTU_SHOT_DIR")) {
+    EXPECT_TRUE(target->SavePng(std::string(dir) + "/skin_shop.png"));
+  }
+  engine::Renderer::SetTarget(nullptr);
 }
 
 // Serves the partner skin bundles, the whole file or its first half only (a reply past the half
