@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteCache.h"
@@ -86,13 +84,15 @@ std::string LabelOf(int kind, int id) {
 // The icon of a skin and its lock overlay.
 std::string IconPath(int kind, int id) {
   const std::string base = "UIPanel/SkinPanel/image/";
-  switch (kind) {
-    case 0: return id < static_cast<int>(DataManager::skinIconList.size()) ? base + "skin_ui_character_" + DataManager::skinIconList[static_cast<std::size_t>(id)] : "";
-    case 1: return id < static_cast<int>(DataManager::skinIconList_Mate.size()) ? base + "skin_ui_character_" + DataManager::skinIconList_Mate[static_cast<std::size_t>(id)] : "";
-    case 2: return base + "skin_ui_arrow_" + std::to_string(id + 1);
-    case 3: return base + "skin_ui_sight_" + std::to_string(id + 1);
-    default: return "";
-  }
+  const std::vector<std::string>* icons = kind == 0   ? &DataManager::skinIconList
+                                          : kind == 1 ? &DataManager::skinIconList_Mate
+                                                      : nullptr;
+  if (icons)
+    return id < static_cast<int>(icons->size()) ? base + "skin_ui_character_" + (*icons)[static_cast<std::size_t>(id)]
+                                                : "";
+  if (kind == 2) return base + "skin_ui_arrow_" + std::to_string(id + 1);
+  if (kind == 3) return base + "skin_ui_sight_" + std::to_string(id + 1);
+  return "";
 }
 std::string LockPath(int kind, int id) {
   if (kind == 3) return IconPath(kind, id);  // the sight itself, tinted grey
@@ -100,19 +100,11 @@ std::string LockPath(int kind, int id) {
   return icon.empty() ? icon : icon + "_mask";
 }
 
-// The pictures that were looked for and are not there, so each is reported once.
-std::set<std::string, std::less<>>& MissingPictures() {
-  static std::set<std::string, std::less<>> missing;
-  return missing;
-}
-
+// A missing picture is the loader's warning; the image keeps what it showed.
 void SetPicture(engine::Image* image, const std::string& path) {
   if (!image || path.empty()) return;
   std::shared_ptr<engine::Sprite> sprite = engine::SpriteCache::GetSprite(path);
-  if (!sprite) {
-    if (MissingPictures().insert(path).second) engine::Log::Warning("Skin shop: no picture " + path);
-    return;
-  }
+  if (!sprite) return;
   image->sprite = std::move(sprite);
   image->SetNativeSize();
 }
@@ -121,7 +113,9 @@ void PlayEffect(const char* name) {
   if (AudioManager* audio = AudioManager::Instance) audio->PlaySound(name);
 }
 
-void PostDataRefresh(engine::Component* sender) { EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, sender); }
+void PostDataRefresh(engine::Component* sender) {
+  EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, sender);
+}
 
 engine::GameObject* Part(engine::GameObject* buttons, const char* name) {
   if (!buttons) return nullptr;
@@ -177,8 +171,6 @@ void SkinItem::Unlock(int kind, int id, bool wear) {
   DataManager::SaveGameDataToJson();
 }
 
-void SkinItem::ResetClassState() { MissingPictures().clear(); }
-
 void SkinItem::Awake() {
   engine::Transform* root = transform();
   itemImg = FindPart<engine::Image>(root, kIconPath);
@@ -190,7 +182,8 @@ void SkinItem::Awake() {
   nodownobj = Part(btnTs.Get(), "nodown");
   if (engine::GameObject* watch = Part(btnTs.Get(), "watchBtn")) adBtn = watch->GetComponent<engine::Button>();
 
-  if (auto* preview = gameObject()->GetComponent<engine::Button>()) preview->onClick.AddListener([this] { onPreview(); });
+  if (auto* preview = gameObject()->GetComponent<engine::Button>())
+    preview->onClick.AddListener([this] { onPreview(); });
   OnClick(root, std::string(kButtonsPath) + "/useBtn", [this] { onUseBtn(); });
   OnClick(root, std::string(kButtonsPath) + "/coinBtn", [this] { onCoinBtn(); });
   OnClick(root, std::string(kButtonsPath) + "/watchBtn", [this] { onWatchBtn(); });
@@ -366,8 +359,10 @@ void SkinItem::onWatchBtn() {
         SkinItem* item = self.Get();
         // The cell may show another skin by now (the player changed tabs while the ad played):
         // the reward is the requested skin's all the same.
-        if (item && item->typeId == kind && item->id == skin) item->AfterUnlock(live);
-        else PostDataRefresh(item);
+        if (item && item->typeId == kind && item->id == skin)
+          item->AfterUnlock(live);
+        else
+          PostDataRefresh(item);
       },
       kAdPlacements[kind], LabelOf(kind, skin));
 }
@@ -400,8 +395,7 @@ void SkinItem::downLoadBundle(const std::vector<std::string>& names, const std::
     unit->completeFun += [self](DownloadUnit&) {
       if (SkinItem* item = self.Get()) item->OnDownloaded();
     };
-    unit->errorFun += [self](DownloadUnit& failed, const std::string& message) {
-      engine::Log::Warning("Skin download of " + failed.name + " failed: " + message);
+    unit->errorFun += [self](DownloadUnit&, const std::string&) {  // the manager logs the failure
       if (SkinItem* item = self.Get()) item->OnDownloadFailed();
     };
     downloads_.push_back(unit);

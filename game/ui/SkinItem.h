@@ -106,9 +106,6 @@ class SkinItem : public engine::Component {
   /// Shows the selection frame.
   void ShowSelect();
 
-  /// Forgets the pictures found missing (a class-wide reset).
-  static void ResetClassState();
-
  protected:
   void Awake() override;
   void OnEnable() override;

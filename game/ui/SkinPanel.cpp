@@ -25,7 +25,7 @@ struct RivalPlace {
   engine::Vec2 position;
   float scale;
 };
-constexpr RivalPlace kRivalPlaces[] = {{{-7, 10}, 0.38f}, {{5, 10}, 0.5f},   {{-7, 10}, 0.45f},
+constexpr RivalPlace kRivalPlaces[] = {{{-7, 10}, 0.38f}, {{5, 10}, 0.5f},    {{-7, 10}, 0.45f},
                                        {{-7, 10}, 0.35f}, {{30, -30}, 0.45f}, {{-7, 2}, 3.0f}};
 
 const std::vector<std::string>& SkinsOf(int kind) {
@@ -80,7 +80,8 @@ void SkinPanel::Awake() {
     mateObj = FindPart(stage, "mateAnim");
     rivalObj = FindPart(stage, "rivalAnim");
   }
-  auto bind = [](engine::GameObject* object, engine::Weak<engine::Image>& image, engine::Weak<engine::Animator>& animator) {
+  auto bind = [](engine::GameObject* object, engine::Weak<engine::Image>& image,
+                 engine::Weak<engine::Animator>& animator) {
     if (!object) return;
     image = object->GetComponent<engine::Image>();
     animator = object->GetComponent<engine::Animator>();
@@ -172,7 +173,8 @@ void SkinPanel::onTypeBtn(int type) {
   }
   if (engine::RectTransform* layout = itemLayout.Get()) {
     const int rows = (count + columns - 1) / columns;
-    const float height = 2 * topMargin + static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+    const float height =
+        2 * topMargin + static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
     layout->SetSizeDelta({layout->sizeDelta().x, height});
   }
   initView();
@@ -180,28 +182,31 @@ void SkinPanel::onTypeBtn(int type) {
 
 void SkinPanel::initView() {
   const SaveData& save = SaveData::Instance();
-  if (engine::Animator* hero = previewAC_Hero.Get()) hero->SetController(SkinControllers::ChangeSkin(0, save.skinId, false));
-  if (engine::Animator* mate = previewAC_Mate.Get()) mate->SetController(SkinControllers::ChangeSkin(1, save.skinMateId, false));
+  if (engine::Animator* hero = previewAC_Hero.Get())
+    hero->SetController(SkinControllers::ChangeSkin(0, save.skinId, false));
+  if (engine::Animator* mate = previewAC_Mate.Get())
+    mate->SetController(SkinControllers::ChangeSkin(1, save.skinMateId, false));
   SetShown(rivalObj.Get(), false);
   engine::Weak<SkinPanel> self = this;
   StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self] {
     SkinPanel* panel = self.Get();
     if (!panel) return;
     const SaveData& state = SaveData::Instance();
-    if (panel->currentType == 0) Scale(panel->heroObj.Get(), state.skinId == 10 ? panel->guestHeroScale : panel->heroScale);
+    if (panel->currentType == 0)
+      Scale(panel->heroObj.Get(), state.skinId == 10 ? panel->guestHeroScale : panel->heroScale);
     FitNative(panel->previewImg_Hero.Get());
     FitNative(panel->previewImg_Mate.Get());
     FitNative(panel->previewImg_Rival.Get());
     if (engine::GameObject* rival = panel->rivalObj.Get()) {
       const int at = std::clamp(state.skinRivalId, 0, static_cast<int>(std::size(kRivalPlaces)) - 1);
-      if (auto* rect = rival->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(kRivalPlaces[at].position);
+      if (auto* rect = rival->GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(kRivalPlaces[at].position);
       Scale(rival, kRivalPlaces[at].scale);
       rival->SetActive(true);
     }
   }));
   if (engine::Image* backdrop = bgImg.Get())
-    if (engine::Transform* parent = backdrop->transform()->parent())
-      SetChildShown(parent->gameObject(), "tip", false);
+    if (engine::Transform* parent = backdrop->transform()->parent()) SetChildShown(parent->gameObject(), "tip", false);
   GameManager::Instance().previewImagId = currentType == 1 ? save.skinMateId : save.skinId;
   EventManager<DataEvent>::PostNotification(DataEvent::DataRefresh, this);
   ShowCoins();
@@ -217,16 +222,18 @@ void SkinPanel::Preview(int id) {
   if (currentType == 1) {
     if (engine::Animator* mate = previewAC_Mate.Get()) mate->SetController(SkinControllers::ChangeSkin(1, id, false));
     StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self] {
-      if (SkinPanel* panel = self.Get()) panel->StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self] {
-        if (SkinPanel* later = self.Get()) later->FitMate();
-      }));
+      if (SkinPanel* panel = self.Get())
+        panel->StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self] {
+          if (SkinPanel* later = self.Get()) later->FitMate();
+        }));
     }));
   } else if (currentType == 0) {
     if (engine::Animator* hero = previewAC_Hero.Get()) hero->SetController(SkinControllers::ChangeSkin(0, id, false));
     StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self, id] {
-      if (SkinPanel* panel = self.Get()) panel->StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self, id] {
-        if (SkinPanel* later = self.Get()) later->FitHero(id);
-      }));
+      if (SkinPanel* panel = self.Get())
+        panel->StartRoutine(DelayToInvoke::DelayToInvokeDo_EndOfFrame([self, id] {
+          if (SkinPanel* later = self.Get()) later->FitHero(id);
+        }));
     }));
   }
   GameManager::Instance().previewImagId = id;

@@ -28,7 +28,8 @@ class SkinPanel : public UIBase {
   static constexpr const char* kBgImgPath = "bg/preview/bgImg";  // with a sibling "tip"
   static constexpr const char* kBgImgOtherPath = "bg/preview/bgImg_other";
   static constexpr const char* kBgPreviewPath = "bg/preview/bgPreviewObj";
-  static constexpr const char* kCharacterPreviewPath = "bg/preview/characterPreviewObj";  // "anim", "mateAnim", "rivalAnim"
+  static constexpr const char* kCharacterPreviewPath =
+      "bg/preview/characterPreviewObj";                   // "anim", "mateAnim", "rivalAnim"
   static constexpr const char* kTabsPath = "bg/typeBtn";  // "0".."3", each "on", "off", "icon"
   static constexpr const char* kScrollPath = "bg/skinScroll";
   static constexpr const char* kItemLayoutPath = "bg/skinScroll/Viewport/Content";  // cells "0", "1", ...

@@ -84,7 +84,7 @@ constexpr Factory kFactories[] = {
 
 constexpr engine::ResetRegistry::ResetFunction kResets[] = {&GameOverPanelUI::ResetClassState,
                                                             &RevivePanel::ResetClassState, &LoadPanel::ResetClassState,
-                                                            &SongItem::ResetClassState, &SkinItem::ResetClassState};
+                                                            &SongItem::ResetClassState};
 
 bool ShowPanelHook(UIType type, bool animation) {
   UIManager* manager = UIManager::Instance();

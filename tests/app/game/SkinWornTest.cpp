@@ -31,19 +31,16 @@ TEST_F(Flow, SkinsBoughtInTheShopAreWornInTheNextRun) {
   fs::create_directories(DataDir() / "abBundle2");
   for (const char* bundle : {"herowarrior", "mateshade_assets"})
     fs::copy_file(fs::path(VANTU_BUNDLE_CACHE_DIR) / bundle, DataDir() / "abBundle2" / bundle);
-  const std::string cell = "SkinPanel/bg/skinScroll/Viewport/Content/";
-  Start(Options("+0 wait MainPanel\n"
-                "+1000 tap MainPanel/bg/skinBtn\n"
-                "+0 wait SkinPanel\n"
-                "+500 tap " + cell + "6/btn/coinBtn\n"        // heroWarrior, 500
-                "+300 tap SkinPanel/bg/typeBtn/1\n"
-                "+300 tap " + cell + "4/btn/coinBtn\n"        // mateShade_assets, 300
-                "+300 tap SkinPanel/bg/typeBtn/2\n"
-                "+300 tap " + cell + "4/btn/coinBtn\n"        // arrows 5, 600
-                "+300 tap SkinPanel/bg/typeBtn/3\n"
-                "+300 tap " + cell + "5/btn/coinBtn\n"        // sight 6, 600
-                "+300 key Escape\n"
-                "+1000 tap " + SongEntry("1002", "info/btn/free") + "\n"));
+  // Each purchase: its tab, then the coin button of its cell.
+  std::string script = "+0 wait MainPanel\n+1000 tap MainPanel/bg/skinBtn\n+0 wait SkinPanel\n";
+  const struct {
+    int tab, cell;  // heroWarrior 500, mateShade_assets 300, arrows 5 and sight 6 600 each
+  } purchases[] = {{0, 6}, {1, 4}, {2, 4}, {3, 5}};
+  for (const auto& p : purchases)
+    script += "+300 tap SkinPanel/bg/typeBtn/" + std::to_string(p.tab) +
+              "\n+300 tap SkinPanel/bg/skinScroll/Viewport/Content/" + std::to_string(p.cell) + "/btn/coinBtn\n";
+  script += "+300 key Escape\n+1000 tap " + SongEntry("1002", "info/btn/free") + "\n";
+  Start(Options(script));
   ASSERT_TRUE(StepUntil());
   EXPECT_EQ(SavedInt("coin"), 0);
   EXPECT_EQ(SavedInt("skinId"), 6);

@@ -168,10 +168,11 @@ TEST_P(SkinPurchase, CoinsBuyTheSkinAndItIsWornOnlyWhenItsPicturesAreHere) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlayerAndArrowSkins, SkinPurchase,
-    testing::Values(Purchase{"too few", 0, 6, 500, 499, "herowarrior", true, "UnlockSkinheroSkin", ""},
-                    Purchase{"exactly enough, to download", 0, 6, 500, 500, nullptr, false, "UnlockSkinheroSkin", "heroWarrior"},
-                    Purchase{"exactly enough, here", 0, 6, 500, 500, "herowarrior", true, "UnlockSkinheroSkin", "heroWarrior"},
-                    Purchase{"arrows, always here", 2, 4, 600, 600, nullptr, true, "UnlockSkinArrow", "4"}),
+    testing::Values(
+        Purchase{"too few", 0, 6, 500, 499, "herowarrior", true, "UnlockSkinheroSkin", ""},
+        Purchase{"exactly enough, to download", 0, 6, 500, 500, nullptr, false, "UnlockSkinheroSkin", "heroWarrior"},
+        Purchase{"exactly enough, here", 0, 6, 500, 500, "herowarrior", true, "UnlockSkinheroSkin", "heroWarrior"},
+        Purchase{"arrows, always here", 2, 4, 600, 600, nullptr, true, "UnlockSkinArrow", "4"}),
     [](const testing::TestParamInfo<Purchase>& param) {
       std::string name = param.param.what;
       for (char& ch : name)
@@ -290,7 +291,8 @@ TEST_F(SkinPanelTest, TheGuestSkinStandsAsTallAsTheOthersInThePreview) {
 class SkinDownloadTest : public SkinPanelTest {
  protected:
   SkinDownloadTest() {
-    server.raw().Get(R"(/VantuS/Vantu1/V1\.1\.7/Skin/mate/([a-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    server.raw().Get(R"(/VantuS/Vantu1/V1\.1\.7/Skin/mate/([a-z0-9_]+))", [this](const httplib::Request& req,
+                                                                                 httplib::Response& res) {
       auto bytes = std::make_shared<const std::string>(Built(req.matches[1]));
       bool half = false, hold = false;
       {
@@ -350,7 +352,8 @@ TEST_F(SkinDownloadTest, ACutDownloadFailsThenAPressResumesItAndPreviewsTheSkin)
   ASSERT_TRUE(Tap(Cell(1)));
   EXPECT_TRUE(ActiveAt(Cell(1, "IconAnim")));
   ASSERT_TRUE(Pump([this] { return !Events("Skin_mateCarol").empty(); }));
-  EXPECT_EQ(Params("Skin_mateCarol"), (std::vector<std::pair<std::string, std::string>>{{"AssestBundle", "downloadFailed"}}));
+  EXPECT_EQ(Params("Skin_mateCarol"),
+            (std::vector<std::pair<std::string, std::string>>{{"AssestBundle", "downloadFailed"}}));
   EXPECT_FALSE(ActiveAt(Cell(1, "IconAnim")));
   EXPECT_FALSE(Cached("matecarol"));
   const std::size_t size = Built("matecarol").size();
@@ -389,7 +392,8 @@ TEST_F(SkinDownloadTest, ADownloadEndingOnAnotherTabPreviewsNothing) {
   Serve(/*half=*/false, /*hold=*/false);
   ASSERT_TRUE(Pump([this] { return Cached("matevivid") && !Events("Skin_mateVivid").empty(); }));
   StepSeconds(0.1);
-  EXPECT_EQ(Params("Skin_mateVivid"), (std::vector<std::pair<std::string, std::string>>{{"AssestBundle", "downloadSuccess"}}));
+  EXPECT_EQ(Params("Skin_mateVivid"),
+            (std::vector<std::pair<std::string, std::string>>{{"AssestBundle", "downloadSuccess"}}));
   EXPECT_EQ(Controller(panel->previewAC_Hero), "heroCar_image");
   EXPECT_EQ(GameManager::Instance().previewImagId, 0);
   EXPECT_FALSE(ActiveAt(Cell(3, "select"))) << "player skin 3 was not previewed";
