@@ -262,7 +262,8 @@ TEST_F(SkinPanelTest, TheGuestSkinStandsAsTallAsTheOthersInThePreview) {
   auto target = engine::OffscreenRenderer::Create(540, 960);
   ASSERT_NE(target, nullptr);
   engine::Renderer::SetTarget(target.get());
-  engine::GameObject::Create("Camera")->AddComponent<engine::Camera>()->backgroundColor = engine::Color::Black();
+  if (auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>())
+    camera->backgroundColor = engine::Color::Black();
   SkinPanel* panel = Open();
   ASSERT_NE(panel, nullptr);
   const auto drawnHeight = [panel] {
