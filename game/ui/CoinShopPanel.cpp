@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Routine.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
@@ -42,13 +41,7 @@ void CoinShopPanel::ShowCoins() {
 }
 
 void CoinShopPanel::onVideo() {
-  if (engine::Button* button = videoBtn.Get()) {
-    button->interactable = false;
-    StartRoutine([](engine::Weak<engine::Button> lock) -> engine::Routine {
-      co_await engine::WaitRealtime(kButtonLockSeconds);
-      if (engine::Button* b = lock.Get()) b->interactable = true;
-    }(videoBtn));
-  }
+  RestButton(*this, videoBtn);
   // The coins are the player's whatever became of the panel meanwhile.
   AdController::Instance().ShowRewardAd(
       [](bool success, AdType) {

@@ -11,8 +11,6 @@ namespace game {
 class CoinShopPanel : public UIBase {
  public:
   static constexpr int kVideoCoins = 70;
-  /// Seconds a pressed video button stays disabled.
-  static constexpr float kButtonLockSeconds = 2;
 
   static constexpr const char* kVideoPath = "bg/item/videoBtn";
   static constexpr const char* kCoinTextPath = "bg/coin/txt";

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Routine.h"
 #include "game/content/DataManager.h"
 #include "game/content/SaveData.h"
 #include "game/core/EventManager.h"
@@ -58,13 +57,7 @@ void HpShopPanel::InitthisData() {
 }
 
 void HpShopPanel::onVideo() {
-  if (engine::Button* button = videoBtn.Get()) {
-    button->interactable = false;
-    StartRoutine([](engine::Weak<engine::Button> lock) -> engine::Routine {
-      co_await engine::WaitRealtime(kButtonLockSeconds);
-      if (engine::Button* b = lock.Get()) b->interactable = true;
-    }(videoBtn));
-  }
+  RestButton(*this, videoBtn);
   const std::string label = "buy_health_1_watach" + std::to_string(SaveData::Instance().Hp_Video);
   engine::Weak<HpShopPanel> self(this);
   AdController::Instance().ShowRewardAd(

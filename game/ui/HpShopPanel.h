@@ -16,7 +16,6 @@ class HpShopPanel : public UIBase {
  public:
   /// Completed ads that earn the extra health point.
   static constexpr int kVideosForHealth = 5;
-  static constexpr float kButtonLockSeconds = 2;
 
   static constexpr const char* kVideoPath = "bg/item/neverbuy/videoBtn";
   static constexpr const char* kVideoTextPath = "bg/item/videotext";

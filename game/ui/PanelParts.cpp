@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
 
@@ -26,6 +27,16 @@ bool OnClick(engine::Transform* root, std::string_view path, std::function<void(
 void ClosePanel(UIType type) {
   if (AudioManager* audio = AudioManager::Instance) audio->PlaySound("menuCancel");
   if (UIManager* manager = UIManager::Instance()) manager->HidePanel(type, true);
+}
+
+void RestButton(engine::Component& owner, engine::Weak<engine::Button> button, float seconds) {
+  engine::Button* pressed = button.Get();
+  if (!pressed) return;
+  pressed->interactable = false;
+  engine::Routines::Start(&owner, [](engine::Weak<engine::Button> lock, float wait) -> engine::Routine {
+    co_await engine::WaitRealtime(wait);
+    if (engine::Button* b = lock.Get()) b->interactable = true;
+  }(std::move(button), seconds));
 }
 
 }  // namespace game

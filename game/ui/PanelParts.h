@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Weak.h"
 #include "engine/ui/Button.h"
 #include "game/core/UIType.h"
 
@@ -30,6 +31,13 @@ inline constexpr std::string_view kCloseButtonPath = "bg/closeBtn";
 
 /// Plays "menuCancel" and hides the panel, animated.
 void ClosePanel(UIType type);
+
+/// How long an ad button rests after a press: an ad may never answer, so the button comes back by itself.
+inline constexpr float kAdButtonRestSeconds = 2;
+
+/// Makes `button` unusable for `seconds` of unscaled time, on a routine of `owner` (nothing when
+/// the button is gone).
+void RestButton(engine::Component& owner, engine::Weak<engine::Button> button, float seconds = kAdButtonRestSeconds);
 
 /// Activates or deactivates an object that may be missing.
 inline void SetShown(engine::GameObject* object, bool shown) {

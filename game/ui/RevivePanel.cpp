@@ -144,13 +144,7 @@ void RevivePanel::DoOutAnimi() {
 
 void RevivePanel::onReviveBtn() {
   if (decided_ || adInFlight_) return;
-  if (engine::Button* button = adButton.Get()) {
-    button->interactable = false;
-    StartRoutine([](engine::Weak<engine::Button> lock) -> engine::Routine {
-      co_await engine::WaitRealtime(kButtonLockSeconds);
-      if (engine::Button* b = lock.Get()) b->interactable = true;
-    }(adButton));
-  }
+  RestButton(*this, adButton);
   if (revivenum <= 0) return;
   adInFlight_ = true;
   const std::uint32_t request = ++adRequest_;

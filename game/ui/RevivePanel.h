@@ -17,8 +17,6 @@ class RevivePanel : public UIBase {
  public:
   /// Seconds the offer stands before the countdown gives up.
   static constexpr float kCountdownSeconds = 10;
-  /// Seconds a pressed revive button stays disabled.
-  static constexpr float kButtonLockSeconds = 2;
 
   // Parts of the panel, below its root.
   static constexpr const char* kBgPath = "bg";

@@ -60,13 +60,7 @@ void RewardPanel::onClaim() { Take(kClaimCoins, "Get 70 coins!"); }
 void RewardPanel::onVideoBtn() {
   if (taken_) return;
   if (AudioManager* audio = AudioManager::Instance) audio->PlaySound("menuClick", true, false);
-  if (engine::Button* button = adButton.Get()) {
-    button->interactable = false;
-    StartRoutine([](engine::Weak<engine::Button> lock) -> engine::Routine {
-      co_await engine::WaitRealtime(kButtonLockSeconds);
-      if (engine::Button* b = lock.Get()) b->interactable = true;
-    }(adButton));
-  }
+  RestButton(*this, adButton);
   const std::uint32_t request = ++adRequest_;
   engine::Weak<RewardPanel> self(this);
   AdController::Instance().ShowRewardAd(

@@ -14,9 +14,8 @@ class RewardPanel : public UIBase {
  public:
   static constexpr int kClaimCoins = 70;
   static constexpr int kVideoCoins = 210;
-  /// Seconds before the claim button shows, and a pressed video button stays disabled.
+  /// Seconds before the claim button shows.
   static constexpr float kClaimDelaySeconds = 2;
-  static constexpr float kButtonLockSeconds = 2;
 
   static constexpr const char* kClaimPath = "bg/claimBtn";
   static constexpr const char* kVideoPath = "bg/videoBtn";
