@@ -1,6 +1,7 @@
 // The daily reward taken with a rewarded ad of the main network, in the whole game: the ad comes on
 // the network's overlay, earns its reward at the end of its countdown and answers when closed.
 #include "game/services/AdScreen.h"
+#include "game/services/MainAdSdk.h"
 #include "tests/app/game/FlowSteps.h"
 
 namespace game::test {
@@ -24,7 +25,14 @@ TEST_F(Flow, TheDailyRewardByAnAdOfTheMainNetwork) {
     o.settings.push_back(set);
   Start(std::move(o));
   ASSERT_TRUE(StepUntil([] { return !AdScreen::AdShowing(); }));
-  StepTill([] { return !Shown(UIType::REWARD); }, 120);
+  // The close is answered on the network's thread: each frame waits for what it handed over there,
+  // so the answer is on the main thread's queue by the next frame however busy the machine is.
+  StepTill(
+      [] {
+        MainAdSdk::WaitIdle();
+        return !Shown(UIType::REWARD);
+      },
+      120);
   EXPECT_EQ(SavedInt("coin", 0), 210);
   bool completed = false;
   for (const std::string& line : AnalyticsLines())
