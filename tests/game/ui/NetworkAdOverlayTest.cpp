@@ -47,26 +47,12 @@ class NetworkAdOverlayTest : public PanelTest {
     Settle(0.1);
     ASSERT_TRUE(Active("ConsentOverlay"));
     EXPECT_FALSE(MainAdSdk::CanRequestAds());
-    ASSERT_TRUE(TapAt("ConsentOverlay/bg/" + button));
+    ASSERT_TRUE(TapObject("ConsentOverlay/bg/" + button));
     EXPECT_FALSE(Active("ConsentOverlay"));
     Settle(0.3);
     EXPECT_TRUE(InterstitialAdController::Instance().CanShowAd());
   }
   static bool Active(const std::string& path) { return engine::GameObject::Find(path) != nullptr; }
-  /// Presses and releases the middle of the active object at `path`, then runs a frame.
-  bool TapAt(const std::string& path) {
-    engine::GameObject* object = engine::GameObject::Find(path);
-    auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) {
-      ADD_FAILURE() << "nothing to tap at " << path;
-      return false;
-    }
-    const engine::Vec2 at = rect->screenCenter();
-    engine::Input::InjectPointerDown(engine::Input::kMousePointerId, at);
-    engine::Input::InjectPointerUp(engine::Input::kMousePointerId, at);
-    Step();
-    return true;
-  }
 };
 
 TEST_F(NetworkAdOverlayTest, AnInterstitialClosesByItsButtonOnlyAfterTheCountdown) {
@@ -80,7 +66,7 @@ TEST_F(NetworkAdOverlayTest, AnInterstitialClosesByItsButtonOnlyAfterTheCountdow
   EXPECT_FALSE(Active("NetworkAdOverlay/closeBtn"));
   Settle(2.1);
   EXPECT_FALSE(Active("NetworkAdOverlay/countdown"));
-  ASSERT_TRUE(TapAt("NetworkAdOverlay/closeBtn"));
+  ASSERT_TRUE(TapObject("NetworkAdOverlay/closeBtn"));
   EXPECT_FALSE(Active("NetworkAdOverlay"));
   Settle(0.1);
   EXPECT_EQ(answers, 1);
@@ -102,7 +88,7 @@ TEST_F(NetworkAdOverlayTest, ARewardedAdRewardsOnlyAViewerWhoWaitedForTheCountdo
       ++answers;
     }));
     Settle(c.watched);
-    ASSERT_TRUE(TapAt("NetworkAdOverlay/closeBtn")) << "a rewarded ad can be closed at any time";
+    ASSERT_TRUE(TapObject("NetworkAdOverlay/closeBtn")) << "a rewarded ad can be closed at any time";
     Settle(0.1);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(earned, c.earned);
@@ -130,7 +116,7 @@ TEST_F(NetworkAdOverlayTest, TheBannerIsAStripAtTheBottomThatRemakesItselfWhenTa
   auto* rect = engine::GameObject::Find("BannerStrip/banner")->GetComponent<engine::RectTransform>();
   EXPECT_FLOAT_EQ(rect->rect().height, 162.0f) << "54 units at a scale of 3 on the 1080-wide canvas";
   const auto before = BannerViewController::Instance().bannerView();
-  ASSERT_TRUE(TapAt("BannerStrip/banner"));
+  ASSERT_TRUE(TapObject("BannerStrip/banner"));
   Settle(0.2);
   EXPECT_NE(BannerViewController::Instance().bannerView(), before);
   EXPECT_TRUE(Active("BannerStrip/banner"));

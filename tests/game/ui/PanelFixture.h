@@ -86,13 +86,23 @@ class PanelTest : public testing::Test {
   void Step(int frames = 1) { driver.Step(frames); }
   void StepSeconds(double seconds) { driver.RunFor(seconds); }
 
+  /// The saved state as the next start of the game reads it.
+  static SaveData Saved() {
+    const SaveData now = SaveData::Instance();
+    DataManager::LoadGameDataFromJson();
+    SaveData saved = SaveData::Instance();
+    SaveData::Instance() = now;
+    return saved;
+  }
   /// Presses and releases the middle of the object at `path` under "UICanvas" ("RatePanel/bg/x"),
   /// then runs a frame. False, with a failure, when there is no such object with a rect.
-  bool Tap(const std::string& path) {
-    engine::GameObject* object = engine::GameObject::Find("UICanvas/" + path);
+  bool Tap(const std::string& path) { return TapObject("UICanvas/" + path); }
+  /// The same for an object at a whole path (an overlay on a canvas of its own).
+  bool TapObject(const std::string& path) {
+    engine::GameObject* object = engine::GameObject::Find(path);
     auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) {
-      ADD_FAILURE() << "nothing to tap at UICanvas/" << path;
+      ADD_FAILURE() << "nothing to tap at " << path;
       return false;
     }
     const engine::Vec2 at = rect->screenCenter();

@@ -31,6 +31,9 @@ inline std::string TextAt(const std::string& path) {
   return text ? std::string(text->text()) : std::string();
 }
 
+/// The text of the tip on screen.
+inline std::string TipText() { return TextAt("TipPanel/bg/Text"); }
+
 inline float AlphaAt(const std::string& path) {
   const auto* image = PanelPart<engine::Image>(path);
   return image ? image->color.a : -1;

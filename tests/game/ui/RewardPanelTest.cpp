@@ -46,15 +46,6 @@ class RewardPanelTest : public PanelTest {
     StepSeconds(0.5);
     return panel;
   }
-  /// The saved state as the next start of the game reads it.
-  static SaveData Saved() {
-    const SaveData now = SaveData::Instance();
-    DataManager::LoadGameDataFromJson();
-    SaveData saved = SaveData::Instance();
-    SaveData::Instance() = now;
-    return saved;
-  }
-  static std::string TipText() { return TextAt("TipPanel/bg/Text"); }
 
   FixedZone zone;  // the header's 10:00 GMT is 19:00 here
   HttpTestServer server;

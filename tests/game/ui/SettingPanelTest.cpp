@@ -63,7 +63,6 @@ class SettingPanelTest : public PanelTest {
     return on;
   }
   static std::string Cap(const std::string& row) { return TextAt(kRows + row + "/cap/txt"); }
-  static std::string TipText() { return TextAt("TipPanel/bg/Text"); }
 
   DesktopVibrator* vibrator = nullptr;
   AudioManager* audio = nullptr;

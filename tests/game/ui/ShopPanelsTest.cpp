@@ -23,15 +23,6 @@ class ShopPanelsTest : public PanelTest {
     ASSERT_NE(manager->ShowPanel(type, true), nullptr);
     StepSeconds(0.5);
   }
-  /// The saved state as the next start of the game reads it.
-  static SaveData Saved() {
-    const SaveData now = SaveData::Instance();
-    DataManager::LoadGameDataFromJson();
-    SaveData saved = SaveData::Instance();
-    SaveData::Instance() = now;
-    return saved;
-  }
-  static std::string TipText() { return TextAt("TipPanel/bg/Text"); }
 };
 
 TEST_F(ShopPanelsTest, TheCoinShopGivesSeventyCoinsForEachCompletedAdOnly) {

@@ -76,14 +76,6 @@ class SkinPanelTest : public PanelTest {
     fs::create_directories(DataManager::abBundlePath);
     std::ofstream(fs::path(DataManager::abBundlePath) / file, std::ios::binary) << Built(file);
   }
-  /// The saved state as the next start of the game reads it.
-  static SaveData Saved() {
-    const SaveData now = SaveData::Instance();
-    DataManager::LoadGameDataFromJson();
-    SaveData saved = SaveData::Instance();
-    SaveData::Instance() = now;
-    return saved;
-  }
   static std::string Controller(const engine::Weak<engine::Animator>& animator) {
     const engine::Animator* a = animator.Get();
     return a && a->runtimeAnimatorController() ? a->runtimeAnimatorController()->name() : "none";
@@ -97,7 +89,6 @@ class SkinPanelTest : public PanelTest {
     }
     return out;
   }
-  static std::string TipText() { return TextAt("TipPanel/bg/Text"); }
 
   // Frames, with the download manager's reports, until `done` holds or ten seconds of real time
   // passed: the download workers run on their own clock.
